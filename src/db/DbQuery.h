@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+namespace db {
+
+class DbConnection;
+
+/// One read query: a static, read-only result that knows its row count at once.
+class DbQuery
+{
+public:
+    DbQuery();
+    ~DbQuery();
+    DbQuery(const DbQuery &) = delete;
+    DbQuery &operator=(const DbQuery &) = delete;
+
+    /// Runs sql on an opened connection; ? placeholders take the bound values in order. The four numbers are
+    /// accepted as the callers pass them (3,1,1,1 or 3,3,0,1). The first row becomes current. Throws
+    /// tarnex::Error with the database's text on failure.
+    void open(const QString &sql, DbConnection &connection, int cursorType = 3, int lockType = 1,
+              int cursorLocation = 1, int options = 1, const QVariantList &values = {});
+    /// The number of rows of the result.
+    int rowCount() const;
+    /// The value of a column (by name, letter case ignored) in the current row, as text.
+    QString fieldValue(const QString &column) const;
+    void moveNext();
+    bool isBOF() const;
+    bool isEOF() const;
+    void close();
+
+private:
+    struct Private;
+    Private *d;
+};
+
+} // namespace db

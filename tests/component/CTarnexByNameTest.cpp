@@ -1,0 +1,162 @@
+#include "support/ModalDriver.h"
+
+#include <tarnex/CTarnex.h>
+#include <tarnex/tarnex.h>
+
+#include <QMetaObject>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+// The host's view: CTarnex created by class name and every member called by name.
+class CTarnexByNameTest : public QObject
+{
+    Q_OBJECT
+
+    // Closes the next modal dialog with Esc and answers its class name.
+    static void cancelNextDialog(QString *name)
+    {
+        ModalDriver::onNextModal([name](QWidget *w) {
+            *name = w->objectName();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+    }
+
+private slots:
+    void factoryCreatesByClassName()
+    {
+        QVERIFY(tarnex::canUnloadNow());
+        std::unique_ptr<QObject> t(tarnex::createObject(QStringLiteral("CTarnex")));
+        std::unique_ptr<QObject> db(tarnex::createObject(QStringLiteral("CSysCfgDb")));
+        QVERIFY(t && db);
+        QCOMPARE(t->metaObject()->className(), "CTarnex");
+        QCOMPARE(db->metaObject()->className(), "CSysCfgDb");
+        QVERIFY(!tarnex::createObject(QStringLiteral("CHy")));
+        QVERIFY(!tarnex::canUnloadNow());
+        t.reset();
+        db.reset();
+        QVERIFY(tarnex::canUnloadNow());
+    }
+
+    void membersKeepTheirSlotOrder()
+    {
+        const QMetaObject &mo = CTarnex::staticMetaObject;
+        QStringList names;
+        for (int i = mo.methodOffset(); i < mo.methodCount(); ++i) {
+            const QString name = QString::fromLatin1(mo.method(i).name());
+            if (names.isEmpty() || names.last() != name) // default arguments add clones of one member
+                names << name;
+        }
+        QCOMPARE(names, QStringList({"showClerk", "showAcc", "showDate", "showComplex", "showBranch",
+                                     "showComplexEx", "ShowYJK"}));
+        QVERIFY(mo.indexOfProperty("SQLStr") >= 0);
+        QVERIFY(!mo.property(mo.indexOfProperty("SQLStr")).isWritable());
+    }
+
+    void everyMemberByNameWithItsDefaults_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("YWRZ") << "YWRZ"
+                              << "frmYWLog";
+        QTest::newRow("YYRZ") << "YYRZ"
+                              << "frmYYLog";
+        QTest::newRow("HYRZ") << "HYRZ"
+                              << "frmHYLog";
+        QTest::newRow("SJRZ") << "SJRZ"
+                              << "frmSJLog";
+        QTest::newRow("ZGSQRZ") << "ZGSQRZ"
+                                << "frmZGSQLog";
+        QTest::newRow("ZPGLRZ") << "ZPGLRZ"
+                                << "frmZPGLLog";
+        QTest::newRow("PJSBRZ") << "PJSBRZ"
+                                << "frmPJSBLog";
+        QTest::newRow("SEALRESULTSTAT") << "SEALRESULTSTAT"
+                                        << "frmSealResultStat";
+        QTest::newRow("wrong-case") << "yWRZ"
+                                    << "frmPTFHLog";
+        QTest::newRow("empty") << ""
+                               << "frmPTFHLog";
+    }
+
+    void everyMemberByNameWithItsDefaults()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, dialog);
+        std::unique_ptr<QObject> t(tarnex::createObject(QStringLiteral("CTarnex")));
+        QString opened;
+        cancelNextDialog(&opened);
+        QVERIFY(QMetaObject::invokeMethod(t.get(), "showComplex", Q_ARG(QString, code),
+                                          Q_ARG(QList<qint16>, {}), Q_ARG(QStringList, {}),
+                                          Q_ARG(QList<qint16>, {}), Q_ARG(QStringList, {})));
+        QCOMPARE(opened, dialog);
+        QCOMPARE(t->property("SQLStr").toString(), QString());
+        QCOMPARE(t->property("LastErrorNumber").toInt(), 0);
+    }
+
+    void simpleMembersOpenTheirDialogs()
+    {
+        std::unique_ptr<QObject> t(tarnex::createObject(QStringLiteral("CTarnex")));
+        const struct
+        {
+            const char *member;
+            const char *dialog;
+        } calls[] = {{"showClerk", "frmClerk"},
+                     {"showAcc", "frmAcc"},
+                     {"showBranch", "frmWdh"},
+                     {"ShowYJK", "FrmYJK"}};
+        for (const auto &c : calls) {
+            QString opened;
+            cancelNextDialog(&opened);
+            QVERIFY(QMetaObject::invokeMethod(t.get(), c.member, Q_ARG(qint32, 4)));
+            QCOMPARE(opened, QString::fromLatin1(c.dialog));
+        }
+        QString opened;
+        cancelNextDialog(&opened);
+        QVERIFY(QMetaObject::invokeMethod(t.get(), "showDate"));
+        QCOMPARE(opened, QStringLiteral("FrmDate"));
+        for (const char *code : {"yjreqlog", "YJREQLOG"}) {
+            cancelNextDialog(&opened);
+            QVERIFY(QMetaObject::invokeMethod(t.get(), "showComplexEx",
+                                              Q_ARG(QString, QString::fromLatin1(code))));
+            QCOMPARE(opened, QStringLiteral("frmYjReqLog"));
+        }
+    }
+
+    void codesThatOpenNothingReturnAtOnce()
+    {
+        std::unique_ptr<QObject> t(tarnex::createObject(QStringLiteral("CTarnex")));
+        // No dialog may appear: a modal one would block these calls.
+        QVERIFY(QMetaObject::invokeMethod(t.get(), "showComplex", Q_ARG(QString, "YZXCLRZ"),
+                                          Q_ARG(QList<qint16>, {}), Q_ARG(QStringList, {}),
+                                          Q_ARG(QList<qint16>, {}), Q_ARG(QStringList, {})));
+        QVERIFY(QMetaObject::invokeMethod(t.get(), "showComplexEx", Q_ARG(QString, "YJREQ")));
+        QCOMPARE(t->property("LastErrorNumber").toInt(), 0);
+    }
+
+    void negativeLengthIsAnErrorAndNoDialogShows()
+    {
+        std::unique_ptr<QObject> t(tarnex::createObject(QStringLiteral("CTarnex")));
+        QVERIFY(QMetaObject::invokeMethod(t.get(), "showAcc", Q_ARG(qint32, -1)));
+        QCOMPARE(t->property("LastErrorNumber").toInt(), int(tarnex::Error::InvalidPropertyValue));
+        QCOMPARE(t->property("LastErrorSource").toString(), QStringLiteral("CTarnex.showAcc()"));
+        QVERIFY(!t->property("LastErrorDescription").toString().isEmpty());
+
+        auto *direct = static_cast<CTarnex *>(t.get());
+        try {
+            direct->raiseLastError();
+            QFAIL("raiseLastError did not throw");
+        } catch (const tarnex::Error &e) {
+            QCOMPARE(e.number(), int(tarnex::Error::InvalidPropertyValue));
+        }
+        // The next successful call clears the error.
+        QString opened;
+        cancelNextDialog(&opened);
+        direct->showAcc(0);
+        QCOMPARE(direct->LastErrorNumber(), 0);
+        QVERIFY_THROWS_NO_EXCEPTION(direct->raiseLastError());
+    }
+};
+
+QTEST_MAIN(CTarnexByNameTest)
+#include "CTarnexByNameTest.moc"

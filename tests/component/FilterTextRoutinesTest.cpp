@@ -1,0 +1,71 @@
+#include "component/mdlTarnex.h"
+#include "component/publicfunction.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case
+{
+    const char *name;
+    const char *in;
+    const char *out;
+};
+
+class WildcardToLikeTest : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(WildcardToLikeTest, givesTheLikePattern)
+{
+    EXPECT_EQ(mdlTarnex::WildcardToLike(QString::fromUtf8(GetParam().in)), QString::fromUtf8(GetParam().out));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, WildcardToLikeTest,
+    ::testing::Values(Case{"empty", "", "%"},
+                      // the quote goes after the empty check, so a lone quote is no "match all"
+                      Case{"lone_quote", "'", ""}, Case{"lone_star", "*", "%"},
+                      Case{"every_star", "12*34*", "12%34%"}, Case{"questions", "1??2", "1__2"},
+                      Case{"quote_inside", "a'b", "ab"}, Case{"backslash", "a\\'b\\", "ab"},
+                      Case{"typed_wildcards_stay", "1%_", "1%_"}, Case{"spaces_stay", " 1 ", " 1 "},
+                      Case{"chinese", "网点*", "网点%"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(LiteralText, dropsQuotesAndBackslashesOnly)
+{
+    EXPECT_EQ(mdlTarnex::LiteralText(QStringLiteral("o'k\\ *?% ")), QStringLiteral("ok *?% "));
+}
+
+class IsValidDateTest : public ::testing::TestWithParam<Case>
+{
+};
+
+// out is the text afterwards; an empty out means "not a date, text unchanged".
+TEST_P(IsValidDateTest, checksAndRewrites)
+{
+    QString text = QString::fromUtf8(GetParam().in);
+    const QString expected = QString::fromUtf8(GetParam().out);
+    const int result = publicfunction::IsValidDate(text);
+    if (expected.isEmpty()) {
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(text, QString::fromUtf8(GetParam().in));
+    } else {
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(text, expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, IsValidDateTest,
+    ::testing::Values(Case{"plain", "2009-11-13", "2009-11-13"}, Case{"feb_30", "2009-02-30", ""},
+                      Case{"empty_mask", "    -  -  ", ""}, Case{"year_only", "2009-  -  ", ""},
+                      Case{"leap_day", "2008-02-29", "2008-02-29"}, Case{"no_leap_day", "2009-02-29", ""},
+                      Case{"century_no_leap", "1900-02-29", ""}, Case{"month_13", "2009-13-01", ""},
+                      Case{"short_parts", "2009-1-5", "2009-01-05"},
+                      Case{"slashes", "2009/11/13", "2009-11-13"}, Case{"mixed_separators", "2009-11/13", ""},
+                      Case{"partly_typed", "2009-11-1 ", "2009-11-01"}, Case{"empty", "", ""},
+                      Case{"text", "abc", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

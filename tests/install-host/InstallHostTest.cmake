@@ -1,0 +1,28 @@
+# Runs as a CTest script: install, build a host against the installed package, run it.
+file(REMOVE_RECURSE ${WORK_DIR})
+set(prefix ${WORK_DIR}/prefix)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  message(STATUS "${out}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "failed: ${ARGN}\n${out}\n${err}")
+  endif()
+  set(LAST_OUTPUT "${out}" PARENT_SCOPE)
+endfunction()
+
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+set(flags "")
+if(SANITIZE)
+  set(flags "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined" "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined")
+endif()
+run(${CMAKE_COMMAND} -S ${HOST_SOURCE} -B ${WORK_DIR}/build -DCMAKE_PREFIX_PATH=${prefix} ${flags})
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+run(${WORK_DIR}/build/installed-host --auto-cancel all)
+foreach(expected "showComplex YWRZ -> frmYWLog" "showComplex PJSBRZ -> frmPJSBLog" "showComplex OTHER -> frmPTFHLog"
+                 "showComplex YZXCLRZ -> (none)" "showComplexEx YJREQLOG -> frmYjReqLog" "showDate -> FrmDate")
+  string(FIND "${LAST_OUTPUT}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "missing in the host's output: ${expected}")
+  endif()
+endforeach()

@@ -1,0 +1,71 @@
+#include "support/ModalDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+namespace ModalDriver {
+
+void onNextModal(std::function<void(QWidget *)> step, int timeoutMs)
+{
+    QPointer<QWidget> before = QApplication::activeModalWidget();
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [=] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != before.data() && modal->isVisible()) {
+            modal->activateWindow();
+            if (QTest::qWaitForWindowActive(modal, 1000) || timer->elapsed() > timeoutMs) {
+                step(modal);
+                *poll = nullptr;
+                return;
+            }
+        }
+        if (timer->elapsed() > timeoutMs) {
+            *poll = nullptr;
+            return;
+        }
+        QTimer::singleShot(5, [poll] {
+            if (*poll)
+                (*poll)();
+        });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(); });
+}
+
+void answerNextMessage(QMessageBox::StandardButton answer, Message *out, int timeoutMs)
+{
+    onNextModal(
+        [=](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box)
+                return;
+            if (out) {
+                out->title = box->windowTitle();
+                out->text = box->text();
+                out->icon = box->icon();
+                out->buttons = box->standardButtons();
+                out->defaultButton =
+                    box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+                out->seen = true;
+            }
+            if (QAbstractButton *b = box->button(answer))
+                b->click();
+            else
+                box->reject();
+        },
+        timeoutMs);
+}
+
+bool reactivate(QWidget *window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window, 2000);
+}
+
+} // namespace ModalDriver
