@@ -1,0 +1,45 @@
+#include "support/TestConfig.h"
+
+#include <QFile>
+
+TestConfig::TestConfig(const QByteArray &sealIni)
+    : m_oldSystemDir(qgetenv("TARNEX_SYSTEM_DIR")),
+      m_hadSystemDir(qEnvironmentVariableIsSet("TARNEX_SYSTEM_DIR"))
+{
+    qputenv("TARNEX_SYSTEM_DIR", QFile::encodeName(m_dir.path()));
+    QFile convert(m_dir.filePath(QStringLiteral("CONVERT.INI")));
+    if (convert.open(QIODevice::WriteOnly))
+        convert.write("[SYSTEM]\r\nINITCFG=" + QFile::encodeName(sealIniPath()) + "\r\n");
+    write(sealIni);
+}
+
+TestConfig::~TestConfig()
+{
+    if (m_hadSystemDir)
+        qputenv("TARNEX_SYSTEM_DIR", m_oldSystemDir);
+    else
+        qunsetenv("TARNEX_SYSTEM_DIR");
+}
+
+void TestConfig::write(const QByteArray &sealIni)
+{
+    QFile file(sealIniPath());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(sealIni);
+}
+
+QByteArray TestConfig::read() const
+{
+    QFile file(sealIniPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString TestConfig::folder() const
+{
+    return m_dir.path();
+}
+
+QString TestConfig::sealIniPath() const
+{
+    return m_dir.filePath(QStringLiteral("seal.ini"));
+}
