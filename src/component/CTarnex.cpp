@@ -2,6 +2,13 @@
 #include <tarnex/CTarnex.h>
 
 #include "component/LogTypeRoute.h"
+#include "dialogs/logs/frmYWLog.h"
+#include "dialogs/simple/FrmDate.h"
+#include "dialogs/simple/FrmYJK.h"
+#include "dialogs/simple/frmAcc.h"
+#include "dialogs/simple/frmChequeSeriesNo.h"
+#include "dialogs/simple/frmClerk.h"
+#include "dialogs/simple/frmWdh.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -47,6 +54,22 @@ QString runPlaceholder(const QString &className)
     return QString();
 }
 
+// One call's dialog: created fresh, prepared (a failure there ends the call before anything is shown and
+// leaves the last filter text alone), shown modally, read, then closed and released.
+template <class D, class Prepare> QString runDialog(Prepare &&prepare)
+{
+    D dialog;
+    prepare(dialog);
+    dialog.showModal();
+    return dialog.filterText();
+}
+
+// The four one-field members: the field's length is the first touch, which loads the dialog.
+template <class D> QString runSingleField(const char *field, qint32 length)
+{
+    return runDialog<D>([&](D &dialog) { dialog.setMaxLength(QLatin1String(field), length); });
+}
+
 } // namespace
 
 struct CTarnex::Private
@@ -78,23 +101,17 @@ CSysCfg &CTarnex::config() const
 
 void CTarnex::showClerk(qint32 lClerkLen)
 {
-    guardedVoid([&] {
-        checkLength(lClerkLen, "showClerk");
-        d->sqlStr = runPlaceholder(QStringLiteral("frmClerk"));
-    });
+    guardedVoid([&] { d->sqlStr = runSingleField<frmClerk>("txtClerk", lClerkLen); });
 }
 
 void CTarnex::showAcc(qint32 lAccLen)
 {
-    guardedVoid([&] {
-        checkLength(lAccLen, "showAcc");
-        d->sqlStr = runPlaceholder(QStringLiteral("frmAcc"));
-    });
+    guardedVoid([&] { d->sqlStr = runSingleField<frmAcc>("txtAcc", lAccLen); });
 }
 
 void CTarnex::showDate()
 {
-    guardedVoid([&] { d->sqlStr = runPlaceholder(QStringLiteral("FrmDate")); });
+    guardedVoid([&] { d->sqlStr = runDialog<FrmDate>([](FrmDate &) {}); });
 }
 
 void CTarnex::showComplex(const QString &szLogType, const QList<qint16> &arrTmpIdA,
@@ -113,8 +130,27 @@ void CTarnex::showComplex(const QString &szLogType, const QList<qint16> &arrTmpI
 void CTarnex::Private::runComplex(LogTypeRoute::Dialog dialog, const ComplexArgs &args)
 {
     using LogTypeRoute::Dialog;
-    if (dialog == Dialog::None)
+    switch (dialog) {
+    case Dialog::None:
         return;
+    case Dialog::YWLog:
+        sqlStr = runDialog<frmYWLog>([&](frmYWLog &f) {
+            f.ShowWDH = args.ShowWDH;
+            f.ShowYJK = args.ShowYJK;
+            f.setMaxLength(QStringLiteral("TxtHy"), args.lClerkLen);
+            f.setMaxLength(QStringLiteral("TxtAccNo"), args.lAccLen);
+            f.setYwId(args.arrTmpIdA);
+            f.setYwName(args.arrTmpDesA);
+            f.lYwCount = args.lTmpCountA;
+            f.showYwDes();
+        });
+        return;
+    case Dialog::ChequeSeriesNo:
+        sqlStr = runSingleField<frmChequeSeriesNo>("txtChequeSeriesNo", args.lAccLen);
+        return;
+    default:
+        break;
+    }
     for (qint32 length : {args.lClerkLen, args.lAccLen, args.lChequeLen})
         checkLength(length, "showComplex");
     sqlStr = runPlaceholder(LogTypeRoute::className(dialog));
@@ -122,10 +158,7 @@ void CTarnex::Private::runComplex(LogTypeRoute::Dialog dialog, const ComplexArgs
 
 void CTarnex::showBranch(qint32 LWDHLen)
 {
-    guardedVoid([&] {
-        checkLength(LWDHLen, "showBranch");
-        d->sqlStr = runPlaceholder(QStringLiteral("frmWdh"));
-    });
+    guardedVoid([&] { d->sqlStr = runSingleField<frmWdh>("txtWdh", LWDHLen); });
 }
 
 void CTarnex::showComplexEx(const QString &szLogType, qint32 lClerkLen, qint32 lAccLen, qint32 lChequeLen)
@@ -142,8 +175,5 @@ void CTarnex::showComplexEx(const QString &szLogType, qint32 lClerkLen, qint32 l
 
 void CTarnex::ShowYJK(qint32 YJKLEN)
 {
-    guardedVoid([&] {
-        checkLength(YJKLEN, "ShowYJK");
-        d->sqlStr = runPlaceholder(QStringLiteral("FrmYJK"));
-    });
+    guardedVoid([&] { d->sqlStr = runSingleField<FrmYJK>("txtYJK", YJKLEN); });
 }

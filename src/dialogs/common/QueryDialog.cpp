@@ -1,0 +1,265 @@
+#include "dialogs/common/QueryDialog.h"
+
+#include "component/publicfunction.h"
+#include "dialogs/common/DialogMessage.h"
+
+#include <tarnex/CSysCfg.h>
+#include <tarnex/tarnex.h>
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+const char *const kTabIndex = "TabIndex";
+
+bool isEnter(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+bool isKeypadStar(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Asterisk && (event->modifiers() & Qt::KeypadModifier);
+}
+
+// Focus that leaves the window (a message box, a popup list) is no move between controls.
+bool leavesWindow(Qt::FocusReason reason)
+{
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+           reason == Qt::MenuBarFocusReason;
+}
+
+} // namespace
+
+QueryDialog::QueryDialog(const QString &className, const QString &caption, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(className);
+    setWindowTitle(caption);
+    setModal(true);
+}
+
+QueryDialog::~QueryDialog() = default;
+
+void QueryDialog::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    load();
+}
+
+void QueryDialog::setMaxLength(const QString &field, qint32 length)
+{
+    ensureLoaded();
+    auto *edit = findChild<QLineEdit *>(field);
+    if (!edit)
+        throw tarnex::Error(tarnex::Error::InvalidPropertyValue, objectName() + QLatin1Char('.') + field,
+                            QStringLiteral("没有这个字段"));
+    if (length < 0)
+        throw tarnex::Error(tarnex::Error::InvalidPropertyValue, objectName() + QLatin1Char('.') + field,
+                            QStringLiteral("无效的属性值：最大长度不能为负数"));
+    // 0 means no limit; QLineEdit's own largest limit is 32767.
+    edit->setMaxLength(length == 0 ? 32767 : qMin(length, 32767));
+}
+
+void QueryDialog::showModal()
+{
+    ensureLoaded();
+    if (layout())
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    focusFirstControl();
+    exec();
+}
+
+QLabel *QueryDialog::label(const char *name, const QString &text)
+{
+    auto *l = new QLabel(text, this);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+void QueryDialog::nameControl(QWidget *widget, const char *name, int tabIndex)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setProperty(kTabIndex, tabIndex);
+}
+
+void QueryDialog::finishControls(std::vector<KeyRule> rules, int closeKeys)
+{
+    m_rules = std::move(rules);
+    m_closeKeys = closeKeys;
+
+    std::vector<QWidget *> tabbed;
+    for (QWidget *w : findChildren<QWidget *>()) {
+        w->installEventFilter(this);
+        if (w->property(kTabIndex).isValid())
+            tabbed.push_back(w);
+        if (auto *button = qobject_cast<QPushButton *>(w)) {
+            // Enter on a focused button presses it through the key rules; nothing is pressed on its own.
+            button->setAutoDefault(false);
+            button->setDefault(false);
+        }
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            combo->setInsertPolicy(QComboBox::NoInsert);
+    }
+    std::stable_sort(tabbed.begin(), tabbed.end(), [](const QWidget *a, const QWidget *b) {
+        return a->property(kTabIndex).toInt() < b->property(kTabIndex).toInt();
+    });
+    for (size_t i = 1; i < tabbed.size(); ++i)
+        QWidget::setTabOrder(tabbed[i - 1], tabbed[i]);
+}
+
+CSysCfg &QueryDialog::config()
+{
+    if (!m_cfg) {
+        m_cfg = std::make_unique<CSysCfg>();
+        m_cfg->GetParameter();
+    }
+    return *m_cfg;
+}
+
+bool QueryDialog::confirmNoCondition()
+{
+    CSysCfg &cfg = config();
+    if (cfg.Usermode == 54) {
+        DialogMessage::information(this, QStringLiteral("请输入查询条件!"));
+        return false;
+    }
+    if (cfg.BankLevel == 2)
+        return DialogMessage::question(
+            this, QStringLiteral("未输入任何查询条件，查询可能需要很长时间，是否继续？"));
+    return true;
+}
+
+void QueryDialog::finishWith(const QString &filter)
+{
+    m_szCurStr = filter;
+    accept();
+}
+
+void QueryDialog::closeWithoutResult()
+{
+    reject();
+}
+
+QWidget *QueryDialog::controlOf(QObject *object) const
+{
+    // Keys and focus may arrive at an inner widget of a control (the line edit of an editable combo box).
+    auto *w = qobject_cast<QWidget *>(object);
+    while (w && w != this && !w->property(kTabIndex).isValid())
+        w = w->parentWidget();
+    return w == this ? nullptr : w;
+}
+
+const QueryDialog::KeyRule *QueryDialog::ruleFor(const QWidget *control) const
+{
+    if (!control)
+        return nullptr;
+    const QString name = control->objectName();
+    for (const KeyRule &r : m_rules)
+        if (name == QLatin1String(r.control))
+            return &r;
+    return nullptr;
+}
+
+void QueryDialog::run(KeyMove move)
+{
+    switch (move) {
+    case KeyMove::Pass:
+    case KeyMove::Swallow:
+        break;
+    case KeyMove::Next:
+        publicfunction::FocusNextControl(this);
+        break;
+    case KeyMove::Prev:
+        publicfunction::FocusPrevControl(this);
+        break;
+    case KeyMove::Submit:
+        submit();
+        break;
+    }
+}
+
+bool QueryDialog::handleKey(QWidget *control, QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (m_closeKeys & EscCloses)
+            closeWithoutResult();
+        return true;
+    }
+    if (isKeypadStar(event) && (m_closeKeys & KeypadStarCloses)) {
+        closeWithoutResult();
+        return true;
+    }
+    const KeyRule *rule = ruleFor(control);
+    if (isEnter(event)) {
+        if (rule) {
+            if (rule->enter == KeyMove::Pass)
+                return false;
+            run(rule->enter);
+        } else if (auto *button = qobject_cast<QPushButton *>(control)) {
+            if (button->isEnabled())
+                button->click();
+        }
+        return true;
+    }
+    if (!rule)
+        return false;
+    const KeyMove move = event->key() == Qt::Key_Down ? rule->down
+                         : event->key() == Qt::Key_Up ? rule->up
+                                                      : KeyMove::Pass;
+    if (move == KeyMove::Pass)
+        return false;
+    run(move);
+    return true;
+}
+
+bool QueryDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        // A popup list of a combo box keeps its own keys.
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == this)
+            return handleKey(controlOf(watched), static_cast<QKeyEvent *>(event));
+    } else if (event->type() == QEvent::FocusOut) {
+        const auto *focus = static_cast<QFocusEvent *>(event);
+        if (!leavesWindow(focus->reason()))
+            if (QWidget *c = controlOf(watched); c && c == watched)
+                controlLeft(c);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void QueryDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Keys that reach the dialog itself (no control has the focus) follow the same close rules; QDialog's own
+    // Enter and Esc handling never runs.
+    if (event->key() == Qt::Key_Escape || isEnter(event) || isKeypadStar(event)) {
+        handleKey(nullptr, event);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void QueryDialog::focusFirstControl()
+{
+    QWidget *first = nullptr;
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (!w->property(kTabIndex).isValid() || !w->isEnabled() || !w->isVisibleTo(this) ||
+            w->focusPolicy() == Qt::NoFocus || w->inherits("QCheckBox"))
+            continue;
+        if (!first || w->property(kTabIndex).toInt() < first->property(kTabIndex).toInt())
+            first = w;
+    }
+    if (first)
+        first->setFocus(Qt::OtherFocusReason);
+}

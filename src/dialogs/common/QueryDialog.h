@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CSysCfg;
+class QLabel;
+class QLineEdit;
+
+/// What every query dialog shares: its load step, the keys it sees before its fields, the closing rules with
+/// the result, its configuration record and the no-condition confirmation.
+class QueryDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    /// What a key does in a control (a key a control's rule does not name is ordinary typing, except Enter,
+    /// which never reaches a field or presses a default button on its own).
+    enum class KeyMove
+    {
+        Pass,    // the control's own behaviour
+        Swallow, // nothing happens
+        Next,    // publicfunction::FocusNextControl
+        Prev,    // publicfunction::FocusPrevControl
+        Submit,  // the dialog's OK step
+    };
+    struct KeyRule
+    {
+        const char *control;
+        KeyMove enter;
+        KeyMove down;
+        KeyMove up;
+    };
+    /// Keys that close the dialog without a result, from whichever control has the focus.
+    enum CloseKey
+    {
+        NoCloseKey = 0,
+        EscCloses = 1,
+        KeypadStarCloses = 2,
+    };
+
+    /// className becomes the dialog's objectName, caption its window title.
+    QueryDialog(const QString &className, const QString &caption, QWidget *parent = nullptr);
+    ~QueryDialog() override;
+
+    /// Runs the dialog's load step, once.
+    void ensureLoaded();
+    /// Loads, then sets the maximum number of characters of the named text field (0: no limit). Throws
+    /// tarnex::Error(InvalidPropertyValue) for a negative length.
+    void setMaxLength(const QString &field, qint32 length);
+    /// Loads, shows the dialog modally (centred, sized to its contents) and returns once it is hidden or
+    /// closed.
+    void showModal();
+    /// The filter text of the last successful OK; empty otherwise.
+    const QString &filterText() const { return m_szCurStr; }
+
+protected:
+    /// The dialog's load step: reads its flags and prepares its fields.
+    virtual void load() {}
+    /// The dialog's OK step.
+    virtual void submit() {}
+    /// A control lost the focus to another control of the dialog.
+    virtual void controlLeft(QWidget *control) { Q_UNUSED(control) }
+
+    /// Names a control and gives it its tab position.
+    template <class W> W *control(W *widget, const char *name, int tabIndex)
+    {
+        nameControl(widget, name, tabIndex);
+        return widget;
+    }
+    QLabel *label(const char *name, const QString &text);
+    /// Called once the controls exist: takes their keys, sets Qt's tab chain from the tab positions and
+    /// keeps Qt's own dialog keys out.
+    void finishControls(std::vector<KeyRule> rules, int closeKeys);
+
+    /// The dialog's own configuration record, created and loaded on first use.
+    CSysCfg &config();
+    /// The confirmation asked when no condition was entered; true when the OK step may go on.
+    bool confirmNoCondition();
+
+    /// OK succeeded: keeps the filter text and hides the dialog.
+    void finishWith(const QString &filter);
+    /// Cancel and the close keys: hides the dialog, the result stays as it is.
+    void closeWithoutResult();
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+    QString m_szCurStr;
+
+private:
+    void nameControl(QWidget *widget, const char *name, int tabIndex);
+    QWidget *controlOf(QObject *object) const;
+    const KeyRule *ruleFor(const QWidget *control) const;
+    bool handleKey(QWidget *control, QKeyEvent *event);
+    void run(KeyMove move);
+    void focusFirstControl();
+
+    std::vector<KeyRule> m_rules;
+    int m_closeKeys = NoCloseKey;
+    bool m_loaded = false;
+    std::unique_ptr<CSysCfg> m_cfg;
+};

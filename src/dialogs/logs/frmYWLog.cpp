@@ -1,0 +1,208 @@
+#include "dialogs/logs/frmYWLog.h"
+
+#include "branch/BranchCondition.h"
+#include "branch/CHy.h"
+#include "component/mdlTarnex.h"
+#include "component/publicfunction.h"
+#include "dialogs/common/DateRangeCheck.h"
+#include "dialogs/common/DialogMessage.h"
+#include "dialogs/common/FilterValues.h"
+#include "dialogs/common/ListFill.h"
+#include "dialogs/common/MaskedEdit.h"
+
+#include <tarnex/CSysCfg.h>
+#include <tarnex/tarnex.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString percentIfEmpty(const QString &value)
+{
+    return value.isEmpty() ? QStringLiteral("%") : value;
+}
+
+} // namespace
+
+frmYWLog::frmYWLog(QWidget *parent)
+    : QueryDialog(QStringLiteral("frmYWLog"), QStringLiteral("复合查询"), parent),
+      m_wdh(control(new QLineEdit, "txtWdh", 0)), m_accNo(control(new QLineEdit, "TxtAccNo", 1)),
+      m_yjkNumber(control(new QLineEdit, "TxtYJKNumber", 2)), m_hy(control(new QLineEdit, "TxtHy", 3)),
+      m_start(control(new MaskedEdit(MaskedEdit::Mask::Date), "MaskBoxKs", 4)),
+      m_end(control(new MaskedEdit(MaskedEdit::Mask::Date), "MaskBoxJs", 5)),
+      m_opType(control(new QComboBox, "comOpType", 6)),
+      m_ok(control(new QPushButton(QStringLiteral("确定")), "BtnOk", 7)),
+      m_cancel(control(new QPushButton(QStringLiteral("取消")), "BtnCancel", 8)),
+      m_sub(control(new QCheckBox(QStringLiteral("包含子机构")), "chkSub", 17)),
+      m_wdhLabel(label("lblWDH", QStringLiteral("网点号:")))
+{
+    m_wdh->setMaxLength(20);
+    m_yjkNumber->setMaxLength(8);
+    m_start->setRewritesDate(true);
+    m_end->setRewritesDate(true);
+    m_opType->setEditable(true);
+    m_sub->hide();
+
+    QLabel *accLabel = label("Label2", QStringLiteral("帐号特征:"));
+    accLabel->setProperty("Index", 0);
+    QLabel *yjkLabel = label("Label2", QStringLiteral("印鉴卡号:"));
+    yjkLabel->setProperty("Index", 2);
+
+    auto *frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(frame);
+    const struct
+    {
+        QLabel *label;
+        QWidget *field;
+    } rows[] = {
+        {m_wdhLabel, m_wdh},
+        {accLabel, m_accNo},
+        {yjkLabel, m_yjkNumber},
+        {label("Label1", QStringLiteral("操作行员:")), m_hy},
+        {label("lblStart", QStringLiteral("起始日期:")), m_start},
+        {label("lblEnd", QStringLiteral("截止日期:")), m_end},
+        {label("Label3", QStringLiteral("业务类型:")), m_opType},
+    };
+    int row = 0;
+    for (const auto &r : rows) {
+        grid->addWidget(r.label, row, 0);
+        grid->addWidget(r.field, row, 1);
+        ++row;
+    }
+    grid->addWidget(m_sub, 0, 2);
+    grid->setColumnMinimumWidth(1, fontMetrics().averageCharWidth() * 28);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addLayout(buttons);
+
+    connect(m_ok, &QPushButton::clicked, this, &frmYWLog::submit);
+    connect(m_cancel, &QPushButton::clicked, this, &frmYWLog::closeWithoutResult);
+
+    const KeyMove N = KeyMove::Next, P = KeyMove::Prev, S = KeyMove::Swallow, Own = KeyMove::Pass;
+    finishControls({{"txtWdh", N, N, P},
+                    {"TxtAccNo", N, N, P},
+                    {"TxtYJKNumber", N, N, P},
+                    {"TxtHy", N, N, P},
+                    {"MaskBoxKs", N, S, P},
+                    {"MaskBoxJs", N, S, P},
+                    {"comOpType", N, Own, Own}},
+                   EscCloses);
+}
+
+frmYWLog::~frmYWLog() = default;
+
+void frmYWLog::setYwId(const QList<qint16> &ids)
+{
+    m_ywIds = ids;
+}
+
+void frmYWLog::setYwName(const QStringList &names)
+{
+    m_ywNames = names;
+}
+
+void frmYWLog::showYwDes()
+{
+    ListFill::fill(*m_opType, m_ywIds, m_ywNames, lYwCount, QStringLiteral("frmYWLog.showYwDes()"));
+}
+
+bool frmYWLog::checkNumber(const QString &text)
+{
+    return publicfunction::checkNumber(this, text);
+}
+
+void frmYWLog::load()
+{
+    const CSysCfg &cfg = config();
+    m_wdhLabel->setVisible(ShowWDH);
+    m_wdh->setVisible(ShowWDH);
+    m_wdh->setEnabled(ShowWDH);
+    m_sub->setVisible(ShowWDH && cfg.Usermode == 65);
+
+    m_yjkNumber->setEnabled(ShowYJK);
+    QPalette palette = m_yjkNumber->palette();
+    const QColor background = ShowYJK ? QColor(Qt::white) : palette.color(QPalette::Disabled, QPalette::Text);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, background);
+    m_yjkNumber->setPalette(palette);
+
+    m_accPattern.clear();
+    m_yjkValue.clear();
+    m_hyPattern.clear();
+    m_opTypeText.clear();
+    m_hyDirectory = std::make_unique<CHy>(this);
+}
+
+void frmYWLog::controlLeft(QWidget *control)
+{
+    if (control == m_accNo) {
+        m_accPattern = mdlTarnex::WildcardToLike(m_accNo->text().trimmed());
+    } else if (control == m_hy) {
+        m_hyPattern = FilterValues::operatorPattern(m_hy->text());
+    } else if (control == m_opType) {
+        m_opTypeText = mdlTarnex::LiteralText(m_opType->currentText());
+    } else if (control == m_yjkNumber) {
+        const QString typed = m_yjkNumber->text().trimmed();
+        if (typed.isEmpty() || checkNumber(typed)) {
+            m_yjkValue = typed;
+            return;
+        }
+        // A refused number leaves no seal-card value behind: the emptied field must not keep filtering on
+        // the number typed before it.
+        m_yjkValue.clear();
+        m_yjkNumber->clear();
+        // The focus is still moving to another control; take it back once that move is over.
+        QTimer::singleShot(0, m_yjkNumber, [field = m_yjkNumber] { field->setFocus(Qt::OtherFocusReason); });
+    }
+}
+
+void frmYWLog::submit()
+{
+    const bool noCondition = m_wdh->text().trimmed().isEmpty() && m_accNo->text().trimmed().isEmpty() &&
+                             m_yjkNumber->text().trimmed().isEmpty() && m_hy->text().trimmed().isEmpty() &&
+                             m_start->isEmptyMask() && m_end->isEmptyMask() && m_opType->currentIndex() == -1;
+    if (noCondition && !confirmNoCondition())
+        return;
+    const std::optional<DateRange> range = DateRangeCheck::run(this, *m_start, *m_end);
+    if (!range)
+        return;
+
+    const QString yjk = percentIfEmpty(m_yjkValue);
+    QString clause = QStringLiteral(" where  ACCNO  LIKE  '") + percentIfEmpty(m_accPattern) +
+                     QStringLiteral("'  and (Opcode Like '") + percentIfEmpty(m_hyPattern) +
+                     QStringLiteral("')  And  OPTYPE  LIKE  '") + percentIfEmpty(m_opTypeText) +
+                     QStringLiteral("'   And Opdate Between '") + range->start + QStringLiteral("' And '") +
+                     range->end + QLatin1Char('\'');
+
+    std::optional<QString> branch;
+    try {
+        branch = BranchCondition::build(ShowWDH, m_wdh->text(), m_sub->isChecked(), *m_hyDirectory, this);
+    } catch (const tarnex::Error &e) {
+        // The branch table failed in mid-expansion: nothing is built and the operator may try again.
+        DialogMessage::warning(this, e.description());
+    }
+    if (!branch) {
+        m_wdh->setFocus();
+        return;
+    }
+    clause += *branch;
+    if (ShowYJK && yjk != QLatin1String("%"))
+        clause += QStringLiteral(" And YJKNUMBER like '") + mdlTarnex::LiteralText(yjk) + QLatin1Char('\'');
+    finishWith(clause);
+}

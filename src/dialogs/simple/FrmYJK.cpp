@@ -1,0 +1,3 @@
+#include "dialogs/simple/FrmYJK.h"
+
+FrmYJK::FrmYJK(QWidget *parent) : SingleFieldDialog(variant("FrmYJK"), parent) {}

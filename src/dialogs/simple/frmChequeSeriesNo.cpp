@@ -1,0 +1,6 @@
+#include "dialogs/simple/frmChequeSeriesNo.h"
+
+frmChequeSeriesNo::frmChequeSeriesNo(QWidget *parent)
+    : SingleFieldDialog(variant("frmChequeSeriesNo"), parent)
+{
+}

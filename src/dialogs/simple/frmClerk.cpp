@@ -1,0 +1,3 @@
+#include "dialogs/simple/frmClerk.h"
+
+frmClerk::frmClerk(QWidget *parent) : SingleFieldDialog(variant("frmClerk"), parent) {}
