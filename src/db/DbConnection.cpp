@@ -1,48 +1,355 @@
 #include "db/DbConnection.h"
 
-// Placeholder until the database layer is built: every open fails.
+#include "db/SqliteConcat.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace db {
+
+namespace {
+
+enum class Backend
+{
+    Sqlite,
+    MariaDb,
+    Odbc,
+    Unknown,
+};
+
+// Error codes of the connection object; a failure the driver reports carries the driver's own number when
+// it has one.
+constexpr int NoError = 0;
+constexpr int OpenFailed = 1;
+constexpr int UnknownKind = 3706;
+constexpr int DriverMissing = 3707;
+constexpr int FileMissing = 3708;
+
+// Seconds a connection attempt may take before it is given up; reads and writes get longer.
+constexpr int ConnectTimeoutSeconds = 5;
+constexpr int ReadWriteTimeoutSeconds = 30;
+
+Backend backendFor(const QString &kind)
+{
+    const QString k = kind.trimmed().toUpper();
+    if (k == QLatin1String("SQLITE") || k == QLatin1String("ACCESS"))
+        return Backend::Sqlite;
+    if (k == QLatin1String("MYSQL"))
+        return Backend::MariaDb;
+    if (k == QLatin1String("SQLSERVER") || k.startsWith(QLatin1String("SYBASE")))
+        return Backend::Odbc;
+    return Backend::Unknown;
+}
+
+struct ConnectionText
+{
+    QString server;
+    QString database;
+};
+
+// "Server=...;Database=..." and "DRIVER={SQL SERVER};Server=...;DATABASE=..." alike; keys in any case.
+ConnectionText parseConnectionText(const QString &text)
+{
+    ConnectionText result;
+    const QStringList parts = text.split(QLatin1Char(';'));
+    for (const QString &part : parts) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = part.left(eq).trimmed();
+        QString value = part.mid(eq + 1).trimmed();
+        if (value.startsWith(QLatin1Char('{')) && value.endsWith(QLatin1Char('}')))
+            value = value.mid(1, value.size() - 2);
+        if (key.compare(QLatin1String("Server"), Qt::CaseInsensitive) == 0)
+            result.server = value;
+        else if (key.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0)
+            result.database = value;
+    }
+    return result;
+}
+
+// "host", "host:port" or "host,port" (the SQL Server way of writing a port).
+void splitServer(const QString &server, QString *host, int *port)
+{
+    *host = server;
+    *port = -1;
+    qsizetype sep = server.lastIndexOf(QLatin1Char(','));
+    if (sep < 0)
+        sep = server.lastIndexOf(QLatin1Char(':'));
+    if (sep < 0)
+        return;
+    bool ok = false;
+    const int p = server.mid(sep + 1).trimmed().toInt(&ok);
+    if (ok && p > 0 && p < 65536) {
+        *host = server.left(sep).trimmed();
+        *port = p;
+    }
+}
+
+QString odbcDriver()
+{
+    const QString configured = qEnvironmentVariable("TARNEX_ODBC_DRIVER");
+    if (!configured.isEmpty())
+        return configured;
+    // Debian's tdsodbc installs the driver file here; naming the file works whether or not the driver is
+    // registered in odbcinst.ini.
+    const QString file = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so");
+    if (QFileInfo::exists(file))
+        return file;
+    return QStringLiteral("FreeTDS");
+}
+
+// ODBC connection string values that contain separators must be braced.
+QString odbcValue(const QString &value)
+{
+    if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{')) ||
+        value.contains(QLatin1Char('}')) || value.contains(QLatin1Char('='))) {
+        QString escaped = value;
+        escaped.replace(QLatin1Char('}'), QLatin1String("}}"));
+        return QLatin1Char('{') + escaped + QLatin1Char('}');
+    }
+    return value;
+}
+
+QString nextConnectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("tarnex-db-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+} // namespace
 
 struct DbConnection::Private
 {
     QString kind;
     QString folder;
+    QString name = nextConnectionName();
+    QSqlDatabase db;
+    bool added = false;
+    int errorCode = NoError;
+    QString errorText;
+    QString password; // only to keep it out of error texts
+
+    void release()
+    {
+        if (!added)
+            return;
+        if (db.isOpen())
+            db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        added = false;
+    }
+
+    void fail(int code, const QString &text)
+    {
+        errorCode = code;
+        errorText = scrub(text);
+    }
+
+    QString scrub(QString text) const
+    {
+        if (!password.isEmpty())
+            text.replace(password, QLatin1String("***"));
+        return text;
+    }
+
+    QString sqliteFile(const QString &database) const
+    {
+        QString file = database;
+        if (QFileInfo(file).suffix().isEmpty())
+            file += QLatin1String(".db");
+        if (QDir::isRelativePath(file) && !folder.isEmpty())
+            file = QDir(folder).filePath(file);
+        return QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    }
+
+    bool openSqlite(const ConnectionText &text)
+    {
+        const QString file = sqliteFile(text.database);
+        if (!QFileInfo(file).isFile()) {
+            fail(FileMissing,
+                 QStringLiteral("database file %1 does not exist").arg(QDir::toNativeSeparators(file)));
+            return false;
+        }
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        added = true;
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open())
+            return false;
+        if (!SqliteConcat::install(db)) {
+            fail(OpenFailed,
+                 QStringLiteral("cannot register concat() on %1").arg(QDir::toNativeSeparators(file)));
+            release();
+            return false;
+        }
+        return true;
+    }
+
+    bool openMariaDb(const ConnectionText &text, const QString &user, const QString &pass)
+    {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QMARIADB"), name);
+        added = true;
+        QString host;
+        int port = -1;
+        splitServer(text.server, &host, &port);
+        db.setHostName(host);
+        if (port > 0)
+            db.setPort(port);
+        db.setDatabaseName(text.database);
+        db.setUserName(user);
+        db.setPassword(pass);
+        db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                            "MYSQL_OPT_WRITE_TIMEOUT=%2")
+                                 .arg(ConnectTimeoutSeconds)
+                                 .arg(ReadWriteTimeoutSeconds));
+        if (!db.open())
+            return false;
+        QSqlQuery names(db);
+        if (!names.exec(QStringLiteral("SET NAMES utf8mb4"))) {
+            fail(OpenFailed, names.lastError().text());
+            release();
+            return false;
+        }
+        return true;
+    }
+
+    bool openOdbc(const ConnectionText &text, const QString &user, const QString &pass)
+    {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+        added = true;
+        QString host;
+        int port = -1;
+        splitServer(text.server, &host, &port);
+        QString dsnless = QStringLiteral("DRIVER={%1};SERVER=%2;").arg(odbcDriver(), odbcValue(host));
+        if (port > 0)
+            dsnless += QStringLiteral("PORT=%1;").arg(port);
+        dsnless += QStringLiteral("DATABASE=%1;ClientCharset=UTF-8").arg(odbcValue(text.database));
+        db.setDatabaseName(dsnless);
+        // The driver appends UID and PWD itself; they never become part of a text we keep.
+        db.setUserName(user);
+        db.setPassword(pass);
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%2")
+                                 .arg(ConnectTimeoutSeconds)
+                                 .arg(ReadWriteTimeoutSeconds));
+        return db.open();
+    }
 };
 
 DbConnection::DbConnection() : d(new Private) {}
+
 DbConnection::~DbConnection()
 {
+    d->release();
     delete d;
 }
+
 void DbConnection::setDatabaseKind(const QString &kind)
 {
     d->kind = kind;
 }
+
 QString DbConnection::databaseKind() const
 {
     return d->kind;
 }
+
 void DbConnection::setBaseFolder(const QString &folder)
 {
     d->folder = folder;
 }
-void DbConnection::open(const QString &, const QString &, const QString &, bool) {}
+
+void DbConnection::open(const QString &connectionText, const QString &user, const QString &password,
+                        bool flag)
+{
+    Q_UNUSED(flag)
+    d->release();
+    d->errorCode = NoError;
+    d->errorText.clear();
+    d->password = password;
+    const ConnectionText text = parseConnectionText(connectionText);
+    const Backend backend = backendFor(d->kind);
+    const char *driver = nullptr;
+    switch (backend) {
+    case Backend::Sqlite:
+        driver = "QSQLITE";
+        break;
+    case Backend::MariaDb:
+        driver = "QMARIADB";
+        break;
+    case Backend::Odbc:
+        driver = "QODBC";
+        break;
+    case Backend::Unknown:
+        d->fail(UnknownKind, QStringLiteral("unknown database kind \"%1\"").arg(d->kind));
+        return;
+    }
+    if (!QSqlDatabase::isDriverAvailable(QLatin1String(driver))) {
+        d->fail(DriverMissing,
+                QStringLiteral("the Qt SQL driver %1 for database kind \"%2\" is not installed")
+                    .arg(QLatin1String(driver), d->kind));
+        return;
+    }
+    bool ok = false;
+    switch (backend) {
+    case Backend::Sqlite:
+        ok = d->openSqlite(text);
+        break;
+    case Backend::MariaDb:
+        ok = d->openMariaDb(text, user, password);
+        break;
+    case Backend::Odbc:
+        ok = d->openOdbc(text, user, password);
+        break;
+    case Backend::Unknown:
+        break;
+    }
+    if (ok)
+        return;
+    if (d->errorCode == NoError) {
+        const QSqlError error = d->db.lastError();
+        bool numeric = false;
+        const int native = error.nativeErrorCode().toInt(&numeric);
+        d->fail(numeric && native != 0 ? native : OpenFailed, error.text());
+    }
+    d->release();
+}
+
 int DbConnection::errorCode() const
 {
-    return 1;
+    return d->errorCode;
 }
+
 QString DbConnection::errorText() const
 {
-    return QStringLiteral("database layer not available");
+    return d->errorText;
 }
-void DbConnection::close() {}
+
+void DbConnection::close()
+{
+    d->release();
+    d->errorCode = NoError;
+    d->errorText.clear();
+}
+
 bool DbConnection::isOpen() const
 {
-    return false;
+    return d->added && d->db.isOpen();
 }
+
 QSqlDatabase DbConnection::database() const
 {
-    return QSqlDatabase();
+    return d->db;
+}
+
+QString DbConnection::scrub(const QString &text) const
+{
+    return d->scrub(text);
 }
 
 } // namespace db

@@ -33,6 +33,9 @@ public:
     void close();
     bool isOpen() const;
 
+    /// The text with the password of the last open masked, for error texts built from driver messages.
+    QString scrub(const QString &text) const;
+
     /// The Qt SQL connection, for DbQuery.
     QSqlDatabase database() const;
 

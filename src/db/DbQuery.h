@@ -21,9 +21,10 @@ public:
     /// tarnex::Error with the database's text on failure.
     void open(const QString &sql, DbConnection &connection, int cursorType = 3, int lockType = 1,
               int cursorLocation = 1, int options = 1, const QVariantList &values = {});
-    /// The number of rows of the result.
+    /// The number of rows of the result (0 when closed).
     int rowCount() const;
-    /// The value of a column (by name, letter case ignored) in the current row, as text.
+    /// The value of a column (by name, letter case ignored) in the current row, as text; NULL gives the empty
+    /// text. Throws tarnex::Error for a column the result lacks or when there is no current row.
     QString fieldValue(const QString &column) const;
     void moveNext();
     bool isBOF() const;

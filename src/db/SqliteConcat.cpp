@@ -1,0 +1,103 @@
+#include "db/SqliteConcat.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <dlfcn.h>
+#include <sqlite3.h>
+
+#include <string>
+
+namespace db {
+namespace SqliteConcat {
+
+namespace {
+
+// The functions are taken from the SQLite library the Qt driver already loaded, so that the handle and the
+// calls belong to one and the same library; the component links no SQLite of its own.
+struct Api
+{
+    decltype(&sqlite3_libversion_number) libversionNumber = nullptr;
+    decltype(&sqlite3_create_function_v2) createFunction = nullptr;
+    decltype(&sqlite3_value_type) valueType = nullptr;
+    decltype(&sqlite3_value_text) valueText = nullptr;
+    decltype(&sqlite3_value_bytes) valueBytes = nullptr;
+    decltype(&sqlite3_result_text) resultText = nullptr;
+    decltype(&sqlite3_result_error_nomem) resultErrorNomem = nullptr;
+    bool loaded = false;
+};
+
+template <class T> bool resolve(void *library, const char *name, T *out)
+{
+    *out = reinterpret_cast<T>(dlsym(library, name));
+    return *out != nullptr;
+}
+
+const Api &api()
+{
+    static const Api instance = [] {
+        Api a;
+        void *library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
+        if (!library)
+            return a;
+        a.loaded = resolve(library, "sqlite3_libversion_number", &a.libversionNumber) &&
+                   resolve(library, "sqlite3_create_function_v2", &a.createFunction) &&
+                   resolve(library, "sqlite3_value_type", &a.valueType) &&
+                   resolve(library, "sqlite3_value_text", &a.valueText) &&
+                   resolve(library, "sqlite3_value_bytes", &a.valueBytes) &&
+                   resolve(library, "sqlite3_result_text", &a.resultText) &&
+                   resolve(library, "sqlite3_result_error_nomem", &a.resultErrorNomem);
+        // The reference stays: the Qt driver keeps the library loaded as long as the process uses it.
+        return a;
+    }();
+    return instance;
+}
+
+void concat(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    const Api &a = api();
+    try {
+        std::string text;
+        for (int i = 0; i < argc; ++i) {
+            if (a.valueType(argv[i]) == SQLITE_NULL)
+                continue;
+            const unsigned char *bytes = a.valueText(argv[i]);
+            const int size = a.valueBytes(argv[i]);
+            if (bytes && size > 0)
+                text.append(reinterpret_cast<const char *>(bytes), static_cast<size_t>(size));
+        }
+        a.resultText(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    } catch (const std::bad_alloc &) {
+        a.resultErrorNomem(context);
+    }
+}
+
+bool callable(const QSqlDatabase &db)
+{
+    QSqlQuery probe(db);
+    return probe.exec(QStringLiteral("select concat('a', NULL, 1)")) && probe.next() &&
+           probe.value(0).toString() == QLatin1String("a1");
+}
+
+} // namespace
+
+bool install(const QSqlDatabase &db)
+{
+    const Api &a = api();
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!a.loaded || !handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return callable(db);
+    if (a.libversionNumber() >= 3044000)
+        return true;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!connection)
+        return false;
+    const int rc = a.createFunction(connection, "concat", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                    &concat, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK;
+}
+
+} // namespace SqliteConcat
+} // namespace db

@@ -1,0 +1,97 @@
+#include "support/MariaDbServer.h"
+
+#include <QFile>
+#include <QProcess>
+
+std::unique_ptr<MariaDbServer> MariaDbServer::fromEnvFile(const QString &path, QString *whyNot)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *whyNot = QStringLiteral("no MariaDB test server: %1 cannot be read (run the test through ctest, "
+                                 "whose fixture starts the server)")
+                      .arg(path);
+        return nullptr;
+    }
+    std::unique_ptr<MariaDbServer> server(new MariaDbServer);
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0)
+            continue;
+        const QByteArray key = line.left(eq).trimmed();
+        const QString value = QString::fromUtf8(line.mid(eq + 1).trimmed());
+        if (key == "TARNEX_TEST_MARIADB_HOST")
+            server->host = value;
+        else if (key == "TARNEX_TEST_MARIADB_PORT")
+            server->port = value.toInt();
+        else if (key == "TARNEX_TEST_MARIADB_USER")
+            server->user = value;
+        else if (key == "TARNEX_TEST_MARIADB_PASSWORD")
+            server->password = value;
+    }
+    if (server->host.isEmpty() || server->port <= 0 || server->user.isEmpty()) {
+        *whyNot = QStringLiteral("no MariaDB test server: %1 is incomplete").arg(path);
+        return nullptr;
+    }
+    return server;
+}
+
+std::unique_ptr<MariaDbServer> MariaDbServer::shared(QString *whyNot)
+{
+    const QString path = qEnvironmentVariable("TARNEX_TEST_MARIADB_ENV");
+    if (path.isEmpty()) {
+        *whyNot = QStringLiteral("no MariaDB test server: TARNEX_TEST_MARIADB_ENV is not set (run the test "
+                                 "through ctest, whose fixture starts the server)");
+        return nullptr;
+    }
+    return fromEnvFile(path, whyNot);
+}
+
+std::unique_ptr<MariaDbServer> MariaDbServer::startPrivate(const QString &folder, QString *whyNot)
+{
+    const QString script = qEnvironmentVariable("TARNEX_MARIADB_SCRIPT");
+    if (script.isEmpty()) {
+        *whyNot = QStringLiteral("no MariaDB server script: TARNEX_MARIADB_SCRIPT is not set");
+        return nullptr;
+    }
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("bash"), {script, QStringLiteral("start"), folder});
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        *whyNot = QStringLiteral("the private MariaDB server did not start: ") +
+                  QString::fromLocal8Bit(process.readAll());
+        return nullptr;
+    }
+    std::unique_ptr<MariaDbServer> server = fromEnvFile(folder + QStringLiteral("/server.env"), whyNot);
+    if (server)
+        server->m_privateFolder = folder;
+    return server;
+}
+
+MariaDbServer::~MariaDbServer()
+{
+    stop();
+}
+
+bool MariaDbServer::stop()
+{
+    if (m_privateFolder.isEmpty())
+        return false;
+    QProcess process;
+    process.start(QStringLiteral("bash"),
+                  {qEnvironmentVariable("TARNEX_MARIADB_SCRIPT"), QStringLiteral("stop"), m_privateFolder});
+    const bool ok = process.waitForFinished(60000) && process.exitCode() == 0;
+    m_privateFolder.clear();
+    return ok;
+}
+
+QString MariaDbServer::server() const
+{
+    return host + QLatin1Char(':') + QString::number(port);
+}
+
+void MariaDbServer::exportLogin() const
+{
+    qputenv("TARNEX_DB_USER", user.toUtf8());
+    qputenv("TARNEX_DB_PASSWORD", password.toUtf8());
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "support/MariaDbServer.h"
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+
+#include <memory>
+
+/// A scratch database for one test on one backend: an SQLite file in a temporary folder, or a fresh
+/// database on the MariaDB test server (dropped again by the destructor). The test fills it through a
+/// read-write connection of its own; the component reads it through seal.ini.
+class TestDatabase
+{
+public:
+    enum Backend
+    {
+        Sqlite,
+        MariaDb,
+    };
+
+    /// name tells the databases of one test program apart; the program's name keeps programs apart.
+    TestDatabase(Backend backend, const QString &name);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    /// False when the backend is not there (no MariaDB test server); skipReason() says why.
+    bool ok() const { return m_ok; }
+    QString skipReason() const { return m_skipReason; }
+
+    Backend backend() const { return m_backend; }
+    /// The database kind as BASEMODE gives it: "SQLITE" or "MYSQL".
+    QString baseMode() const;
+    /// The server as SERVER gives it ("127.0.0.1:port"; a placeholder for SQLite, which ignores it).
+    QString server() const;
+    /// The database as LOCALBASE and SEALBASE give it (an absolute file path for SQLite).
+    QString databaseName() const;
+    /// The connection text "Server=...;Database=..." for this database.
+    QString connectionText() const;
+    /// seal.ini lines of [DATABASESET] and [SQLSERVER] that point every connection at this database.
+    QByteArray sealIni(const QByteArray &more = QByteArray()) const;
+
+    /// Runs one statement on the test's own connection; false (with a GoogleTest failure) when it fails.
+    bool exec(const QString &sql, const QVariantList &values = {});
+    /// Inserts rows in one transaction, one bound statement a row.
+    bool insertRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows);
+    /// The test's own read-write connection.
+    QSqlDatabase admin() const;
+
+    /// The MariaDB server used (nullptr for SQLite).
+    const MariaDbServer *mariaDb() const { return m_server.get(); }
+
+    /// A GoogleTest parameter name: "Sqlite" or "MariaDb".
+    static const char *name(Backend backend);
+
+private:
+    Backend m_backend;
+    bool m_ok = false;
+    QString m_skipReason;
+    QTemporaryDir m_dir;
+    std::unique_ptr<MariaDbServer> m_server;
+    QString m_database;
+    QString m_connection;
+};
