@@ -1,0 +1,532 @@
+#include "DemoDatabase.h"
+
+#include "HostLists.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTime>
+#include <QUuid>
+
+#include <algorithm>
+#include <random>
+
+const char *const DemoDatabase::kSealIni = "seal.ini";
+const char *const DemoDatabase::kConvertIni = "CONVERT.INI";
+const char *const DemoDatabase::kDatabaseFile = "tarnex-demo.db";
+const int DemoDatabase::kSchemaVersion = 1;
+
+namespace {
+
+struct Table
+{
+    const char *name;
+    const char *columns; // the column list of CREATE TABLE
+};
+
+// Column names are those the dialogs' filter texts name; the rest is what such a log plausibly records.
+const Table kTables[] = {
+    {"demo_info", "name TEXT PRIMARY KEY, value TEXT"},
+    {"WDDZ", "WDH TEXT PRIMARY KEY, MASTERNO TEXT, WDMC TEXT"},
+    {"HY", "HYDH TEXT PRIMARY KEY, HYMC TEXT, wdh TEXT, HYJB INTEGER"},
+    {"delcalender", "curday TEXT, deadline TEXT"},
+    {"ywlog", "ID INTEGER PRIMARY KEY, wdh TEXT, ACCNO TEXT, YJKNUMBER TEXT, Opcode TEXT, OpName TEXT, "
+              "OPTYPE TEXT, Opdate TEXT, Optime TEXT, Memo TEXT"},
+    {"yylog", "ID INTEGER PRIMARY KEY, wdh TEXT, ACCNO TEXT, YJKNumber TEXT, Opcode TEXT, OpName TEXT, "
+              "chequeno TEXT, pztype TEXT, Money TEXT, OPTYPE TEXT, Result TEXT, Opdate TEXT, Optime TEXT"},
+    {"hylog", "ID INTEGER PRIMARY KEY, wdh TEXT, Opcode TEXT, opName TEXT, FhCode TEXT, FhName TEXT, "
+              "OPTYPE TEXT, Target TEXT, Opdate TEXT, Optime TEXT"},
+    {"sjlog", "ID INTEGER PRIMARY KEY, wdh TEXT, Opcode TEXT, OpName TEXT, APPNAME TEXT, Opdate TEXT, "
+              "Optime TEXT, Workstation TEXT"},
+    {"zgsqlog", "ID INTEGER PRIMARY KEY, wdh TEXT, ZGCODE TEXT, ZGNAME TEXT, Opcode TEXT, OpName TEXT, "
+                "ACCNO TEXT, OPTYPE TEXT, Opdate TEXT, Optime TEXT"},
+    {"zpgllog", "ID INTEGER PRIMARY KEY, wdh TEXT, accno TEXT, opcode TEXT, opName TEXT, zpid TEXT, "
+                "pztype TEXT, OPTYPE TEXT, opdate TEXT, optime TEXT"},
+    {"pjsblog", "ID INTEGER PRIMARY KEY, wdh TEXT, accno TEXT, opcode TEXT, OpName TEXT, CHEQUENO TEXT, "
+                "ChequeSeriesNo TEXT, pztype TEXT, Money TEXT, ChequeResult TEXT, opresult INTEGER, "
+                "opdate TEXT, optime TEXT"},
+    {"ptfhlog", "ID INTEGER PRIMARY KEY, wdh TEXT, ACCNO TEXT, YJKNUMBER TEXT, Opcode TEXT, OpName TEXT, "
+                "OPTYPE TEXT, Opdate TEXT, Optime TEXT"},
+    {"yjreqlog", "ID INTEGER PRIMARY KEY, BranchNo TEXT, MasterNo TEXT, YJKNumber TEXT, ACCNO TEXT, "
+                 "ReqType TEXT, Opcode TEXT, OPDATE TEXT"},
+};
+
+struct Branch
+{
+    const char *wdh;
+    const char *master;
+    const char *name;
+};
+
+// Head office, three sub-branches, their offices and a few savings offices below those: four levels.
+const Branch kBranches[] = {
+    {"000", "", "总行营业部"},       {"001", "000", "城东支行"},        {"002", "000", "城西支行"},
+    {"003", "000", "高新区支行"},    {"0011", "001", "东门分理处"},     {"0012", "001", "新华路分理处"},
+    {"0021", "002", "西湖分理处"},   {"0022", "002", "火车站分理处"},   {"0031", "003", "科技园分理处"},
+    {"00111", "0011", "东门储蓄所"}, {"00112", "0011", "东风路储蓄所"}, {"00311", "0031", "软件园储蓄所"},
+};
+
+const char *const kTellerNames[] = {
+    "王芳", "李娜", "张伟", "刘洋", "陈静", "杨帆", "赵磊", "黄敏", "周杰", "吴霞", "徐涛", "孙丽",
+    "马超", "朱琳", "胡军", "郭燕", "何平", "高峰", "林晓", "罗斌", "郑红", "梁勇", "谢婷", "宋阳",
+};
+
+struct Teller
+{
+    QString code;
+    QString name;
+    QString wdh;
+    bool supervisor;
+};
+
+struct Account
+{
+    QString accno;
+    QString yjk;
+    QString wdh;
+};
+
+// Deterministic sample rows: the same anchor date gives the same database on every machine (the standard
+// fixes mt19937's output; its distributions are left to the library, so they are not used).
+class SampleRows
+{
+public:
+    explicit SampleRows(const QDate &anchor) : m_anchor(anchor), m_random(20091113u)
+    {
+        int code = 1001;
+        int n = 0;
+        for (const Branch &b : kBranches) {
+            for (int i = 0; i < 2; ++i) {
+                m_tellers.append({QString::number(code++),
+                                  QString::fromUtf8(kTellerNames[n++ % std::size(kTellerNames)]),
+                                  QString::fromLatin1(b.wdh), i == 0});
+            }
+        }
+        for (int i = 0; i < 80; ++i) {
+            const QString wdh = QString::fromLatin1(kBranches[1 + pick(int(std::size(kBranches)) - 1)].wdh);
+            const QString accno =
+                i % 5 < 3 ? QStringLiteral("201") + digits(9) : QStringLiteral("62220") + digits(14);
+            m_accounts.append(
+                {accno, QStringLiteral("%1").arg(10000 + i * 137, 8, 10, QLatin1Char('0')), wdh});
+        }
+    }
+
+    quint32 pick(int n) { return m_random() % quint32(n); }
+    QString digits(int n)
+    {
+        QString s;
+        for (int i = 0; i < n; ++i)
+            s.append(QChar(u'0' + pick(10)));
+        return s;
+    }
+    template <class T> const T &oneOf(const QList<T> &list) { return list.at(int(pick(int(list.size())))); }
+    QString oneOf(const QStringList &list) { return list.at(int(pick(int(list.size())))); }
+
+    const QList<Teller> &tellers() const { return m_tellers; }
+    const QList<Account> &accounts() const { return m_accounts; }
+
+    // A teller working at the branch (every branch has two).
+    const Teller &tellerAt(const QString &wdh, bool supervisor)
+    {
+        for (const Teller &t : m_tellers)
+            if (t.wdh == wdh && t.supervisor == supervisor)
+                return t;
+        return m_tellers.first();
+    }
+
+    // count moments over the three years up to the anchor, in time order, as "yyyy-MM-dd" and "hh:mm:ss".
+    QList<QPair<QString, QString>> moments(int count)
+    {
+        QList<QPair<QDate, QTime>> list;
+        for (int i = 0; i < count; ++i) {
+            const QDate day = m_anchor.addDays(-qint64(pick(3 * 365 + 1)));
+            list.append({day, QTime(8, 30).addSecs(int(pick(9 * 3600)))});
+        }
+        std::sort(list.begin(), list.end());
+        QList<QPair<QString, QString>> texts;
+        for (const auto &m : list)
+            texts.append({m.first.toString(QStringLiteral("yyyy-MM-dd")),
+                          m.second.toString(QStringLiteral("HH:mm:ss"))});
+        return texts;
+    }
+
+    QString money()
+    {
+        return QStringLiteral("%1.%2").arg(100 + pick(500000)).arg(pick(100), 2, 10, QLatin1Char('0'));
+    }
+
+private:
+    QDate m_anchor;
+    std::mt19937 m_random;
+    QList<Teller> m_tellers;
+    QList<Account> m_accounts;
+};
+
+QString masterOf(const QString &wdh)
+{
+    for (const Branch &b : kBranches)
+        if (wdh == QLatin1String(b.wdh))
+            return QString::fromLatin1(b.master);
+    return QString();
+}
+
+class Writer
+{
+public:
+    explicit Writer(QSqlDatabase &db) : m_db(db) {}
+
+    bool exec(const QString &sql)
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(sql))
+            return fail(q.lastError().text());
+        return true;
+    }
+
+    bool insert(const char *table, const QVariantList &values)
+    {
+        const QString name = QString::fromLatin1(table);
+        if (name != m_preparedFor) {
+            QStringList marks;
+            for (int i = 0; i < values.size(); ++i)
+                marks.append(QStringLiteral("?"));
+            m_query = QSqlQuery(m_db);
+            if (!m_query.prepare(QStringLiteral("insert into %1 values (%2)").arg(name, marks.join(u','))))
+                return fail(m_query.lastError().text());
+            m_preparedFor = name;
+        }
+        for (int i = 0; i < values.size(); ++i)
+            m_query.bindValue(i, values.at(i));
+        if (!m_query.exec())
+            return fail(m_query.lastError().text());
+        return true;
+    }
+
+    QString error() const { return m_error; }
+
+private:
+    bool fail(const QString &text)
+    {
+        if (m_error.isEmpty())
+            m_error = text;
+        return false;
+    }
+
+    QSqlDatabase &m_db;
+    QSqlQuery m_query;
+    QString m_preparedFor;
+    QString m_error;
+};
+
+bool fillTables(Writer &w, const QDate &anchor)
+{
+    SampleRows s(anchor);
+    bool ok =
+        w.insert("demo_info", {QStringLiteral("schema"), QString::number(DemoDatabase::kSchemaVersion)}) &&
+        w.insert("demo_info", {QStringLiteral("anchor"), anchor.toString(Qt::ISODate)});
+    for (const Branch &b : kBranches)
+        ok = ok && w.insert("WDDZ", {QString::fromLatin1(b.wdh), QString::fromLatin1(b.master),
+                                     QString::fromUtf8(b.name)});
+    for (const Teller &t : s.tellers())
+        ok = ok && w.insert("HY", {t.code, t.name, t.wdh, t.supervisor ? 2 : 1});
+    // The business date is kept 1000 years ahead in the placeholder day's row.
+    ok = ok &&
+         w.insert("delcalender", {QStringLiteral("3000-01-01"), anchor.addYears(1000).toString(Qt::ISODate)});
+
+    const HostLists::List business = HostLists::businessTypes();
+    int id = 1;
+    for (const auto &[day, time] : s.moments(400)) {
+        const Account &a = s.oneOf(s.accounts());
+        const Teller &t = s.tellerAt(a.wdh, false);
+        const QString type = s.oneOf(business.names);
+        ok = ok && w.insert("ywlog", {id++, a.wdh, a.accno, a.yjk, t.code, t.name, type, day, time,
+                                      QStringLiteral("%1 %2").arg(type, a.accno)});
+    }
+
+    const HostLists::List methods = HostLists::verifyMethods();
+    const HostLists::List results = HostLists::verifyResults();
+    const HostLists::List vouchers = HostLists::voucherTypes();
+    id = 1;
+    for (const auto &[day, time] : s.moments(600)) {
+        const Account &a = s.oneOf(s.accounts());
+        const Teller &t = s.tellerAt(a.wdh, s.pick(4) == 0);
+        // Most cheques pass; a refusal is the exception, as on a real counter.
+        const QString result = results.names.at(s.pick(10) < 7 ? 0 : 1 + int(s.pick(3)));
+        ok = ok && w.insert("yylog", {id++, a.wdh, a.accno, a.yjk, t.code, t.name, s.digits(8),
+                                      s.oneOf(vouchers.names.mid(0, 2)), s.money(), s.oneOf(methods.names),
+                                      result, day, time});
+    }
+
+    const HostLists::List operations = HostLists::tellerOperations();
+    id = 1;
+    for (const auto &[day, time] : s.moments(240)) {
+        const Teller &t = s.oneOf(s.tellers());
+        const Teller &fh = s.tellerAt(t.wdh, !t.supervisor);
+        const Teller &target = s.oneOf(s.tellers());
+        ok = ok && w.insert("hylog", {id++, t.wdh, t.code, t.name, fh.code, fh.name,
+                                      s.oneOf(operations.names), target.code, day, time});
+    }
+
+    const HostLists::List modules = HostLists::modules();
+    id = 1;
+    for (const auto &[day, time] : s.moments(400)) {
+        const Teller &t = s.oneOf(s.tellers());
+        ok = ok && w.insert("sjlog", {id++, t.wdh, t.code, t.name, s.oneOf(modules.names), day, time,
+                                      QStringLiteral("WS-%1-%2").arg(t.wdh).arg(1 + s.pick(3))});
+    }
+
+    const QStringList kinds = HostLists::authorizations().names.mid(1);
+    id = 1;
+    for (const auto &[day, time] : s.moments(200)) {
+        const Account &a = s.oneOf(s.accounts());
+        const Teller &zg = s.tellerAt(a.wdh, true);
+        const Teller &t = s.tellerAt(a.wdh, false);
+        ok = ok && w.insert("zgsqlog", {id++, a.wdh, zg.code, zg.name, t.code, t.name, a.accno,
+                                        s.oneOf(kinds), day, time});
+    }
+
+    const QStringList chequeOps = {QStringLiteral("出售"), QStringLiteral("作废"), QStringLiteral("挂失"),
+                                   QStringLiteral("解挂")};
+    id = 1;
+    for (const auto &[day, time] : s.moments(300)) {
+        const Account &a = s.oneOf(s.accounts());
+        const Teller &t = s.tellerAt(a.wdh, false);
+        ok = ok && w.insert("zpgllog", {id++, a.wdh, a.accno, t.code, t.name, s.digits(8),
+                                        s.oneOf(vouchers.names), s.oneOf(chequeOps), day, time});
+    }
+
+    const HostLists::List recognition = HostLists::recognitionResults();
+    id = 1;
+    for (const auto &[day, time] : s.moments(600)) {
+        const Account &a = s.oneOf(s.accounts());
+        const Teller &t = s.tellerAt(a.wdh, s.pick(5) == 0);
+        static const int kResultWeights[] = {0, 0, 0, 0, 0, 1, 2, 3, 4, 4, 5};
+        const int opresult = kResultWeights[s.pick(int(std::size(kResultWeights)))];
+        const QString series = QString(day).remove(u'-') + s.digits(4);
+        ok = ok && w.insert("pjsblog", {id++, a.wdh, a.accno, t.code, t.name, s.digits(8), series,
+                                        s.oneOf(vouchers.names), s.money(), recognition.names.at(opresult),
+                                        opresult, day, time});
+    }
+
+    const QStringList reviews = {QStringLiteral("复核通过"), QStringLiteral("复核退回"),
+                                 QStringLiteral("重新复核")};
+    id = 1;
+    for (const auto &[day, time] : s.moments(300)) {
+        const Account &a = s.oneOf(s.accounts());
+        const Teller &t = s.tellerAt(a.wdh, true);
+        ok = ok &&
+             w.insert("ptfhlog", {id++, a.wdh, a.accno, a.yjk, t.code, t.name, s.oneOf(reviews), day, time});
+    }
+
+    const QStringList requests = {QStringLiteral("新开户"), QStringLiteral("印鉴变更"),
+                                  QStringLiteral("补打")};
+    id = 1;
+    for (const auto &[day, time] : s.moments(200)) {
+        Q_UNUSED(time)
+        const Account &a = s.oneOf(s.accounts());
+        const Teller &t = s.tellerAt(a.wdh, false);
+        ok = ok && w.insert("yjreqlog", {id++, QStringLiteral("Bank") + a.wdh, masterOf(a.wdh), a.yjk,
+                                         a.accno, s.oneOf(requests), t.code, day});
+    }
+    return ok;
+}
+
+// A Qt SQL connection of this object's own, removed when it goes.
+class ScopedSqlite
+{
+public:
+    explicit ScopedSqlite(const QString &file, bool readOnly)
+        : m_name(QStringLiteral("tarnex-demo-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(file);
+        if (readOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    }
+    ~ScopedSqlite()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    ScopedSqlite(const ScopedSqlite &) = delete;
+    ScopedSqlite &operator=(const ScopedSqlite &) = delete;
+
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+};
+
+} // namespace
+
+QString DemoDatabase::defaultFolder()
+{
+    const QString env = qEnvironmentVariable("TARNEX_DEMO_DIR");
+    if (!env.isEmpty())
+        return QDir(env).absolutePath();
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("tarnex-demo"));
+}
+
+QStringList DemoDatabase::logTables()
+{
+    QStringList names;
+    for (const Table &t : kTables)
+        if (QByteArray(t.name).endsWith("log"))
+            names.append(QString::fromLatin1(t.name));
+    return names;
+}
+
+DemoDatabase::DemoDatabase(const QString &folder, const QDate &anchor)
+    : m_folder(QDir(folder).absolutePath()), m_anchor(anchor)
+{
+}
+
+QString DemoDatabase::sealIniPath() const
+{
+    return QDir(m_folder).filePath(QLatin1String(kSealIni));
+}
+
+QString DemoDatabase::convertIniPath() const
+{
+    return QDir(m_folder).filePath(QLatin1String(kConvertIni));
+}
+
+QString DemoDatabase::databasePath() const
+{
+    return QDir(m_folder).filePath(QLatin1String(kDatabaseFile));
+}
+
+QByteArray DemoDatabase::sealIniText()
+{
+    const QByteArray file(kDatabaseFile);
+    return "; The Tarnex demo installation: every database name below is the SQLite file beside this "
+           "file.\r\n"
+           "[DATABASESET]\r\n"
+           "BASEMODE=SQLITE\r\n"
+           "\r\n"
+           "[SQLSERVER]\r\n"
+           "SERVER=localhost\r\n"
+           "SEALBASE=" +
+           file +
+           "\r\n"
+           "YWBASE=" +
+           file +
+           "\r\n"
+           "LOCALBASE=" +
+           file +
+           "\r\n"
+           "\r\n"
+           "[USER]\r\n"
+           "MODE=" +
+           QByteArray("普通银行") +
+           "\r\n"
+           "\r\n"
+           "[BANKPARAM]\r\n"
+           "BankLevel=1\r\n"
+           "DEPARTID=000\r\n";
+}
+
+bool DemoDatabase::prepare()
+{
+    m_error.clear();
+    m_built = false;
+    if (!QDir().mkpath(m_folder)) {
+        m_error = QStringLiteral("cannot create the demo folder %1").arg(m_folder);
+        return false;
+    }
+    if (!QFileInfo::exists(sealIniPath())) {
+        QFile ini(sealIniPath());
+        if (!ini.open(QIODevice::WriteOnly) || ini.write(sealIniText()) < 0 || !ini.flush()) {
+            m_error = QStringLiteral("cannot write %1: %2").arg(sealIniPath(), ini.errorString());
+            return false;
+        }
+    }
+    if (!writeConvertIni())
+        return false;
+    if (databaseIsCurrent())
+        return true;
+    if (!buildDatabase())
+        return false;
+    m_built = true;
+    return true;
+}
+
+void DemoDatabase::activate() const
+{
+    qputenv("TARNEX_SYSTEM_DIR", QFile::encodeName(m_folder));
+}
+
+bool DemoDatabase::writeConvertIni()
+{
+    const QByteArray text =
+        "[SYSTEM]\r\nINITCFG=" + QDir::toNativeSeparators(sealIniPath()).toUtf8() + "\r\n";
+    QFile file(convertIniPath());
+    if (file.open(QIODevice::ReadOnly) && file.readAll() == text)
+        return true;
+    file.close();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) < 0 || !file.flush()) {
+        m_error = QStringLiteral("cannot write %1: %2").arg(convertIniPath(), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool DemoDatabase::databaseIsCurrent() const
+{
+    if (!QFileInfo(databasePath()).isFile())
+        return false;
+    ScopedSqlite sqlite(databasePath(), true);
+    QSqlDatabase db = sqlite.database();
+    if (!db.open())
+        return false;
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("select value from demo_info where name = 'schema'")) && q.next() &&
+           q.value(0).toString() == QString::number(kSchemaVersion);
+}
+
+bool DemoDatabase::buildDatabase()
+{
+    // Built beside the old file and renamed over it, so that an interrupted build never leaves half a
+    // database for the next run to reuse.
+    const QString part = databasePath() + QStringLiteral(".part");
+    QFile::remove(part);
+    {
+        ScopedSqlite sqlite(part, false);
+        QSqlDatabase db = sqlite.database();
+        if (!db.open()) {
+            m_error = QStringLiteral("cannot create %1: %2").arg(part, db.lastError().text());
+            return false;
+        }
+        Writer w(db);
+        bool ok = db.transaction();
+        for (const Table &t : kTables)
+            ok = ok && w.exec(QStringLiteral("create table %1 (%2)")
+                                  .arg(QLatin1String(t.name), QLatin1String(t.columns)));
+        ok = ok && fillTables(w, m_anchor) && db.commit();
+        if (!ok) {
+            m_error = QStringLiteral("cannot fill %1: %2")
+                          .arg(part, w.error().isEmpty() ? db.lastError().text() : w.error());
+            db.rollback();
+        }
+        db.close();
+        if (!ok) {
+            QFile::remove(part);
+            return false;
+        }
+    }
+    QFile::remove(databasePath());
+    if (!QFile::rename(part, databasePath())) {
+        m_error = QStringLiteral("cannot rename %1 to %2").arg(part, databasePath());
+        QFile::remove(part);
+        return false;
+    }
+    return true;
+}

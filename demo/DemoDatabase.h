@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+/// The demo folder: a seal.ini for an SQLite installation, the CONVERT.INI that points the component at it,
+/// and one SQLite database with the branch table WDDZ, the teller table HY, the business calendar and a
+/// sample table for every log the query dialogs filter.
+class DemoDatabase
+{
+public:
+    /// The file names inside the folder.
+    static const char *const kSealIni;
+    static const char *const kConvertIni;
+    static const char *const kDatabaseFile;
+    /// Bumped whenever the tables or the sample rows change; an older database is built again.
+    static const int kSchemaVersion;
+
+    /// $TARNEX_DEMO_DIR when set, otherwise tarnex-demo in the user's data folder
+    /// (~/.local/share/tarnex-demo).
+    static QString defaultFolder();
+    /// The log tables of the sample database, in the order the demo offers them.
+    static QStringList logTables();
+
+    /// A demo folder at folder (created by prepare()); anchor is the last day of the sample dates (the
+    /// business date of the demo), today by default.
+    explicit DemoDatabase(const QString &folder = defaultFolder(),
+                          const QDate &anchor = QDate::currentDate());
+
+    /// Creates what is missing: the folder, seal.ini (kept when it exists, so that edits survive),
+    /// CONVERT.INI (always written, so that it names this folder's seal.ini) and the database (kept when it
+    /// is of the current schema version, otherwise built again). False with errorText() when something cannot
+    /// be made.
+    bool prepare();
+    /// True when the last prepare() built the database (false when it reused one).
+    bool builtDatabase() const { return m_built; }
+    QString errorText() const { return m_error; }
+
+    /// Points every configuration record created from now on at this folder's seal.ini: sets
+    /// $TARNEX_SYSTEM_DIR to the folder, where CONVERT.INI lies.
+    void activate() const;
+
+    QString folder() const { return m_folder; }
+    QString sealIniPath() const;
+    QString convertIniPath() const;
+    QString databasePath() const;
+
+    /// The seal.ini a new demo folder gets.
+    static QByteArray sealIniText();
+
+private:
+    bool writeConvertIni();
+    bool databaseIsCurrent() const;
+    bool buildDatabase();
+
+    QString m_folder;
+    QDate m_anchor;
+    QString m_error;
+    bool m_built = false;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+/// The demo host's own reads of its log database, through the component's database layer, as a host runs the
+/// SELECT it builds around SQLStr. The database is the one seal.ini names (BASEMODE, SERVER, YWBASE).
+class HostQuery
+{
+public:
+    struct Result
+    {
+        QStringList columns;
+        QList<QStringList> rows; // at most the row limit given to run()
+        int rowCount = 0;        // every row of the result
+        QString error;           // the database's text when the statement failed
+        bool ok() const { return error.isEmpty(); }
+    };
+
+    /// The columns of the statistics statement's result.
+    static QStringList statisticsColumns();
+
+    /// The columns of a table of the log database (empty when it cannot be read).
+    static QStringList columnsOf(const QString &table);
+
+    /// Runs sql and reads the given columns of at most rowLimit rows. Never throws.
+    static Result run(const QString &sql, const QStringList &columns, int rowLimit = 2000);
+};
