@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QTemporaryDir>
+
+/// A small SQLite file with the branch table WDDZ(WDH, MASTERNO), rows in the order given.
+class BranchTable
+{
+public:
+    /// Each row is (WDH, MASTERNO).
+    explicit BranchTable(const QList<QPair<QString, QString>> &rows);
+    BranchTable(const BranchTable &) = delete;
+    BranchTable &operator=(const BranchTable &) = delete;
+
+    /// Absolute path of the database file.
+    QString path() const;
+
+private:
+    QTemporaryDir m_dir;
+};
