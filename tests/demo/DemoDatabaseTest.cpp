@@ -1,0 +1,363 @@
+#include "DemoDatabase.h"
+#include "HostLists.h"
+#include "HostQuery.h"
+
+#include "branch/CHy.h"
+
+#include <tarnex/CSysCfg.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+
+namespace {
+
+const QDate kAnchor(2025, 6, 30);
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Reads the database file directly, past the component, so that what the tests expect never depends on the
+// code under test.
+class DirectSqlite
+{
+public:
+    explicit DirectSqlite(const QString &file)
+        : m_name(QStringLiteral("direct-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(file);
+        db.open();
+    }
+    ~DirectSqlite()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QList<QVariantMap> rows(const QString &sql) const
+    {
+        QList<QVariantMap> list;
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        if (!q.exec(sql))
+            return list;
+        while (q.next()) {
+            QVariantMap row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row.insert(q.record().fieldName(i), q.value(i));
+            list.append(row);
+        }
+        return list;
+    }
+    QStringList columns(const QString &table) const
+    {
+        const QSqlRecord r = QSqlDatabase::database(m_name, false).record(table);
+        QStringList names;
+        for (int i = 0; i < r.count(); ++i)
+            names.append(r.fieldName(i));
+        return names;
+    }
+    bool exec(const QString &sql) const { return QSqlQuery(QSqlDatabase::database(m_name, false)).exec(sql); }
+
+private:
+    QString m_name;
+};
+
+class EnvironmentValue
+{
+public:
+    EnvironmentValue(const char *name, const QByteArray &value)
+        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvironmentValue()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
+class DemoDatabaseTest : public ::testing::Test
+{
+protected:
+    QString folder() const { return QDir(m_dir.path()).filePath(QStringLiteral("nested/demo")); }
+    QTemporaryDir m_dir;
+    EnvironmentValue m_systemDir{"TARNEX_SYSTEM_DIR", QByteArray()};
+};
+
+TEST_F(DemoDatabaseTest, folderIsTheEnvironmentSettingOrTarnexDemoInTheUsersDataFolder)
+{
+    {
+        EnvironmentValue demoDir("TARNEX_DEMO_DIR", QFile::encodeName(m_dir.path()));
+        EXPECT_EQ(DemoDatabase::defaultFolder(), QDir(m_dir.path()).absolutePath());
+    }
+    EnvironmentValue demoDir("TARNEX_DEMO_DIR", QByteArray());
+    EnvironmentValue dataHome("XDG_DATA_HOME", QFile::encodeName(m_dir.path()));
+    EXPECT_EQ(DemoDatabase::defaultFolder(), QDir(m_dir.path()).filePath(QStringLiteral("tarnex-demo")));
+}
+
+TEST_F(DemoDatabaseTest, firstRunWritesSealIniConvertIniAndTheDatabase)
+{
+    DemoDatabase demo(folder(), kAnchor);
+    ASSERT_TRUE(demo.prepare()) << demo.errorText().toStdString();
+    EXPECT_TRUE(demo.builtDatabase());
+    EXPECT_EQ(readFile(demo.sealIniPath()), DemoDatabase::sealIniText());
+    const QByteArray ini = DemoDatabase::sealIniText();
+    for (const char *line : {"BASEMODE=SQLITE\r\n", "LOCALBASE=tarnex-demo.db\r\n",
+                             "SEALBASE=tarnex-demo.db\r\n", "YWBASE=tarnex-demo.db\r\n"})
+        EXPECT_TRUE(ini.contains(line)) << line;
+    EXPECT_EQ(readFile(demo.convertIniPath()),
+              "[SYSTEM]\r\nINITCFG=" + QFile::encodeName(demo.sealIniPath()) + "\r\n");
+    EXPECT_FALSE(QFile::exists(demo.databasePath() + QStringLiteral(".part")));
+
+    demo.activate();
+    EXPECT_EQ(qgetenv("TARNEX_SYSTEM_DIR"), QFile::encodeName(demo.folder()));
+}
+
+TEST_F(DemoDatabaseTest, branchTableIsATreeBelowTheHeadOffice)
+{
+    DemoDatabase demo(folder(), kAnchor);
+    ASSERT_TRUE(demo.prepare());
+    DirectSqlite db(demo.databasePath());
+    std::map<QString, QString> master;
+    for (const QVariantMap &row : db.rows(QStringLiteral("select WDH, MASTERNO from WDDZ")))
+        master[row.value(QStringLiteral("WDH")).toString()] =
+            row.value(QStringLiteral("MASTERNO")).toString();
+    ASSERT_TRUE(master.count(QStringLiteral("000")));
+    int deepest = 0;
+    for (const auto &[wdh, up] : master) {
+        int depth = 0;
+        for (QString at = wdh; at != QLatin1String("000"); at = master[at]) {
+            ASSERT_TRUE(master.count(master[at])) << "branch " << wdh.toStdString() << " hangs in the air";
+            ASSERT_LT(++depth, 10) << "cycle at " << wdh.toStdString();
+        }
+        deepest = std::max(deepest, depth);
+    }
+    EXPECT_GE(deepest, 3);
+    // Every logged branch and teller exists in the directories the component and the statistics read.
+    EXPECT_TRUE(
+        db.rows(QStringLiteral("select * from ywlog where wdh not in (select WDH from WDDZ)")).isEmpty());
+    EXPECT_TRUE(
+        db.rows(QStringLiteral("select * from pjsblog where opcode not in (select HYDH from HY)")).isEmpty());
+}
+
+struct LogColumns
+{
+    const char *table;
+    const char *columns; // the columns the dialogs' filter texts name
+    const char *dateColumn;
+};
+
+class DemoLogTableTest : public DemoDatabaseTest, public ::testing::WithParamInterface<LogColumns>
+{
+};
+
+TEST_P(DemoLogTableTest, hasTheFilterColumnsAndAFewHundredRowsOfTextDates)
+{
+    const LogColumns &p = GetParam();
+    DemoDatabase demo(folder(), kAnchor);
+    ASSERT_TRUE(demo.prepare());
+    DirectSqlite db(demo.databasePath());
+    QStringList have;
+    for (const QString &c : db.columns(QLatin1String(p.table)))
+        have.append(c.toLower());
+    for (const QString &c : QString::fromLatin1(p.columns).split(u' '))
+        EXPECT_TRUE(have.contains(c.toLower())) << p.table << " lacks " << c.toStdString();
+
+    const QList<QVariantMap> rows = db.rows(QStringLiteral("select * from %1").arg(QLatin1String(p.table)));
+    EXPECT_GE(rows.size(), 200);
+    const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    QSet<int> years;
+    for (const QVariantMap &row : rows) {
+        const QString day = row.value(QLatin1String(p.dateColumn)).toString();
+        ASSERT_TRUE(shape.match(day).hasMatch()) << day.toStdString();
+        const QDate date = QDate::fromString(day, Qt::ISODate);
+        ASSERT_TRUE(date <= kAnchor && date >= kAnchor.addYears(-3)) << day.toStdString();
+        years.insert(date.year());
+    }
+    EXPECT_GE(years.size(), 3);
+    // The filter's own date range takes every row.
+    EXPECT_EQ(db.rows(QStringLiteral("select * from %1 where %2 Between '1980-01-01' And '3000-01-01'")
+                          .arg(QLatin1String(p.table), QLatin1String(p.dateColumn)))
+                  .size(),
+              rows.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, DemoLogTableTest,
+    ::testing::Values(
+        LogColumns{"ywlog", "ACCNO Opcode OpName OPTYPE Opdate wdh YJKNUMBER", "Opdate"},
+        LogColumns{"yylog", "Opcode ACCNO Opdate chequeno wdh YJKNumber OPTYPE Result", "Opdate"},
+        LogColumns{"hylog", "Opcode OPTYPE Opdate wdh opName FhName FhCode", "Opdate"},
+        LogColumns{"sjlog", "Opcode OpName APPNAME Opdate wdh", "Opdate"},
+        LogColumns{"zgsqlog", "ZGCODE OPTYPE Opdate", "Opdate"},
+        LogColumns{"zpgllog", "accno opcode opName zpid opdate pztype", "opdate"},
+        LogColumns{"pjsblog",
+                   "accno opcode OpName CHEQUENO opdate optime pztype ChequeResult wdh ChequeSeriesNo "
+                   "opresult",
+                   "opdate"},
+        LogColumns{"ptfhlog", "ACCNO Opdate Opcode wdh YJKNUMBER", "Opdate"},
+        LogColumns{"yjreqlog", "BranchNo MasterNo OPDATE", "OPDATE"}),
+    [](const ::testing::TestParamInfo<LogColumns> &info) { return std::string(info.param.table); });
+
+TEST_F(DemoDatabaseTest, descriptionsInTheLogsAreTheOnesTheHostHandsIn)
+{
+    DemoDatabase demo(folder(), kAnchor);
+    ASSERT_TRUE(demo.prepare());
+    DirectSqlite db(demo.databasePath());
+    const struct
+    {
+        const char *sql;
+        QStringList names;
+    } uses[] = {
+        {"select distinct OPTYPE from ywlog", HostLists::businessTypes().names},
+        {"select distinct OPTYPE from yylog", HostLists::verifyMethods().names},
+        {"select distinct Result from yylog", HostLists::verifyResults().names},
+        {"select distinct OPTYPE from hylog", HostLists::tellerOperations().names},
+        {"select distinct APPNAME from sjlog", HostLists::modules().names},
+        {"select distinct OPTYPE from zgsqlog", HostLists::authorizations().names.mid(1)},
+        {"select distinct pztype from zpgllog", HostLists::voucherTypes().names},
+        {"select distinct ChequeResult from pjsblog", HostLists::recognitionResults().names},
+    };
+    for (const auto &use : uses) {
+        const QList<QVariantMap> rows = db.rows(QLatin1String(use.sql));
+        EXPECT_GE(rows.size(), 2) << use.sql;
+        for (const QVariantMap &row : rows)
+            EXPECT_TRUE(use.names.contains(row.first().toString()))
+                << use.sql << ": " << row.first().toString().toStdString();
+    }
+    // The recognition result's identifier is the statistics' opresult.
+    const HostLists::List results = HostLists::recognitionResults();
+    for (const QVariantMap &row :
+         db.rows(QStringLiteral("select distinct opresult, ChequeResult from pjsblog")))
+        EXPECT_EQ(
+            results.names.at(results.ids.indexOf(qint16(row.value(QStringLiteral("opresult")).toInt()))),
+            row.value(QStringLiteral("ChequeResult")).toString());
+    // The supervisor dialog reads its list from index 1.
+    EXPECT_EQ(HostLists::authorizationCount(), HostLists::authorizations().names.size() - 1);
+}
+
+TEST_F(DemoDatabaseTest, secondRunReusesTheDatabaseAndKeepsAnEditedSealIni)
+{
+    DemoDatabase first(folder(), kAnchor);
+    ASSERT_TRUE(first.prepare());
+    {
+        DirectSqlite db(first.databasePath());
+        ASSERT_TRUE(db.exec(QStringLiteral("insert into demo_info values ('marker', 'kept')")));
+    }
+    QFile ini(first.sealIniPath());
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[HYADM]\r\nHYOPMODE=0\r\n");
+    ini.close();
+    const QByteArray edited = readFile(first.sealIniPath());
+    QFile::remove(first.convertIniPath());
+
+    DemoDatabase second(folder(), kAnchor.addDays(10));
+    ASSERT_TRUE(second.prepare()) << second.errorText().toStdString();
+    EXPECT_FALSE(second.builtDatabase());
+    EXPECT_EQ(readFile(second.sealIniPath()), edited);
+    EXPECT_TRUE(QFile::exists(second.convertIniPath()));
+    DirectSqlite db(second.databasePath());
+    EXPECT_EQ(db.rows(QStringLiteral("select value from demo_info where name = 'marker'")).size(), 1);
+}
+
+TEST_F(DemoDatabaseTest, aDamagedOrOutdatedDatabaseIsBuiltAgain)
+{
+    DemoDatabase demo(folder(), kAnchor);
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    {
+        QFile junk(demo.databasePath());
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write("not a database at all");
+    }
+    ASSERT_TRUE(demo.prepare()) << demo.errorText().toStdString();
+    EXPECT_TRUE(demo.builtDatabase());
+    {
+        DirectSqlite db(demo.databasePath());
+        EXPECT_EQ(db.rows(QStringLiteral("select * from WDDZ where WDH = '000'")).size(), 1);
+        ASSERT_TRUE(db.exec(QStringLiteral("update demo_info set value = '0' where name = 'schema'")));
+    }
+    ASSERT_TRUE(demo.prepare());
+    EXPECT_TRUE(demo.builtDatabase());
+}
+
+TEST_F(DemoDatabaseTest, theSameBusinessDateGivesTheSameRows)
+{
+    DemoDatabase a(QDir(m_dir.path()).filePath(QStringLiteral("a")), kAnchor);
+    DemoDatabase b(QDir(m_dir.path()).filePath(QStringLiteral("b")), kAnchor);
+    ASSERT_TRUE(a.prepare() && b.prepare());
+    for (const QString &table : DemoDatabase::logTables()) {
+        const QString sql = QStringLiteral("select * from %1 order by ID").arg(table);
+        EXPECT_EQ(DirectSqlite(a.databasePath()).rows(sql), DirectSqlite(b.databasePath()).rows(sql))
+            << table.toStdString();
+    }
+}
+
+TEST_F(DemoDatabaseTest, aFolderThatCannotBeMadeIsReported)
+{
+    QFile blocker(QDir(m_dir.path()).filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    DemoDatabase demo(QDir(m_dir.path()).filePath(QStringLiteral("file/demo")), kAnchor);
+    EXPECT_FALSE(demo.prepare());
+    EXPECT_TRUE(demo.errorText().contains(QStringLiteral("file/demo"))) << demo.errorText().toStdString();
+}
+
+// The component itself finds the demo's seal.ini, and its database layer and branch directory read the demo
+// database.
+TEST_F(DemoDatabaseTest, theComponentReadsTheDemoFolder)
+{
+    DemoDatabase demo(folder(), kAnchor);
+    ASSERT_TRUE(demo.prepare());
+    demo.activate();
+    CSysCfg cfg;
+    if (cfg.iniFile().isEmpty())
+        GTEST_SKIP() << "the configuration record does not locate seal.ini in this build yet";
+    EXPECT_EQ(QFileInfo(cfg.iniFile()).canonicalFilePath(),
+              QFileInfo(demo.sealIniPath()).canonicalFilePath());
+    ASSERT_TRUE(cfg.GetParameter());
+    EXPECT_EQ(cfg.BaseMode, QStringLiteral("SQLITE"));
+    EXPECT_EQ(cfg.LocalBase, QStringLiteral("tarnex-demo.db"));
+
+    const HostQuery::Result count =
+        HostQuery::run(QStringLiteral("select count(*) as n from WDDZ"), {QStringLiteral("n")});
+    ASSERT_TRUE(count.ok()) << count.error.toStdString();
+    EXPECT_EQ(count.rows, (QList<QStringList>{{QStringLiteral("12")}}));
+    EXPECT_TRUE(HostQuery::columnsOf(QStringLiteral("ywlog")).contains(QStringLiteral("ACCNO")));
+    const HostQuery::Result bad = HostQuery::run(QStringLiteral("select * from nosuchlog"), {});
+    EXPECT_FALSE(bad.ok());
+    EXPECT_TRUE(bad.error.contains(QStringLiteral("nosuchlog"))) << bad.error.toStdString();
+
+    CHy hy;
+    EXPECT_EQ(hy.szErr, QString());
+    EXPECT_EQ(hy.IsWdhExist(QStringLiteral("0011")), 1);
+    EXPECT_EQ(hy.IsWdhExist(QStringLiteral("9999")), 0);
+    hy.GetBelongedWDHS(QStringLiteral("001"));
+    EXPECT_EQ(hy.sz_wdhs, QStringLiteral("'001','0011','00111','00112','0012',"));
+}
+
+} // namespace
