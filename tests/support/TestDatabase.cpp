@@ -36,7 +36,7 @@ TestDatabase::TestDatabase(Backend backend, const QString &name)
     QString program = QCoreApplication::applicationName();
     if (program.isEmpty())
         program = QStringLiteral("test");
-    m_database = (QStringLiteral("t_") + program + QLatin1Char('_') + name)
+    m_database = QString(QStringLiteral("t_") + program + QLatin1Char('_') + name)
                      .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"))
                      .left(64);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMARIADB"), m_connection);

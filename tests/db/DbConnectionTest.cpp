@@ -1,0 +1,339 @@
+#include "db/DbConnection.h"
+#include "db/DbQuery.h"
+#include "support/TestDatabase.h"
+
+#include <tarnex/tarnex.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A loopback port nothing listens on: bound for a moment and released again.
+int closedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr *>(&address), size);
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+int openDescriptors()
+{
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+QString scalar(db::DbConnection &connection, const QString &sql, const QString &column = QStringLiteral("v"))
+{
+    db::DbQuery query;
+    query.open(sql, connection, 3, 1, 1, 1);
+    return query.fieldValue(column);
+}
+
+class SqliteFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_file = m_dir.filePath(QStringLiteral("local.db"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("maker"));
+        db.setDatabaseName(m_file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("create table t (v varchar(20))"));
+        QSqlQuery(db).exec(QStringLiteral("insert into t values ('one')"));
+        db.close();
+    }
+    void TearDown() override { QSqlDatabase::removeDatabase(QStringLiteral("maker")); }
+
+    QTemporaryDir m_dir;
+    QString m_file;
+};
+
+} // namespace
+
+TEST_F(SqliteFile, databaseNameResolvesAbsoluteRelativeAndWithoutExtension)
+{
+    struct Case
+    {
+        const char *name;
+        QString database;
+        QString baseFolder;
+    };
+    const Case cases[] = {
+        {"absolute", m_file, QString()},
+        {"absolute-ignores-base", m_file, QStringLiteral("/nonexistent")},
+        {"relative-to-base", QStringLiteral("local.db"), m_dir.path()},
+        {"no-extension-gets-db", QStringLiteral("local"), m_dir.path()},
+        {"absolute-without-extension", m_dir.filePath(QStringLiteral("local")), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::DbConnection connection;
+        connection.setDatabaseKind(QStringLiteral("SQLITE"));
+        connection.setBaseFolder(c.baseFolder);
+        connection.open(QStringLiteral("Server=ignored;Database=") + c.database, QString(), QString(), true);
+        ASSERT_EQ(connection.errorCode(), 0) << connection.errorText().toStdString();
+        EXPECT_TRUE(connection.isOpen());
+        EXPECT_EQ(scalar(connection, QStringLiteral("select v from t")), QStringLiteral("one"));
+    }
+}
+
+TEST_F(SqliteFile, bothConnectionTextsAndEveryLetterCaseOfKeysAndKinds)
+{
+    const QString texts[] = {
+        QStringLiteral("Server=SealServer;Database=") + m_file,
+        QStringLiteral("DRIVER={SQL SERVER};Server=SealServer;DATABASE=") + m_file,
+        QStringLiteral("server=SealServer;database=") + m_file,
+        QStringLiteral(" SERVER = SealServer ; DataBase = ") + m_file + QStringLiteral(" ;"),
+    };
+    const QString kinds[] = {QStringLiteral("SQLITE"), QStringLiteral("sqlite"), QStringLiteral("ACCESS"),
+                             QStringLiteral("Access")};
+    for (const QString &kind : kinds) {
+        for (const QString &connectionText : texts) {
+            SCOPED_TRACE((kind + QStringLiteral(" / ") + connectionText).toStdString());
+            db::DbConnection connection;
+            connection.setDatabaseKind(kind);
+            connection.open(connectionText, QString(), QString(), true);
+            EXPECT_EQ(connection.errorCode(), 0) << connection.errorText().toStdString();
+        }
+    }
+}
+
+TEST_F(SqliteFile, missingFileFailsNamingThePathAndCreatesNothing)
+{
+    const QString missing = m_dir.filePath(QStringLiteral("absent.db"));
+    db::DbConnection connection;
+    connection.setDatabaseKind(QStringLiteral("SQLITE"));
+    connection.open(QStringLiteral("Server=x;Database=") + missing, QString(), QString(), true);
+    EXPECT_NE(connection.errorCode(), 0);
+    EXPECT_FALSE(connection.isOpen());
+    EXPECT_TRUE(connection.errorText().contains(missing)) << connection.errorText().toStdString();
+    EXPECT_FALSE(QFile::exists(missing));
+    db::DbQuery query;
+    EXPECT_THROW(query.open(QStringLiteral("select 1"), connection), tarnex::Error);
+}
+
+TEST_F(SqliteFile, isReadOnly)
+{
+    db::DbConnection connection;
+    connection.setDatabaseKind(QStringLiteral("SQLITE"));
+    connection.open(QStringLiteral("Server=x;Database=") + m_file, QString(), QString(), true);
+    ASSERT_EQ(connection.errorCode(), 0);
+    db::DbQuery query;
+    EXPECT_THROW(query.open(QStringLiteral("insert into t values ('two')"), connection), tarnex::Error);
+    EXPECT_EQ(scalar(connection, QStringLiteral("select count(*) as v from t")), QStringLiteral("1"));
+}
+
+TEST_F(SqliteFile, concatBehavesAsSqlitesOwn)
+{
+    db::DbConnection connection;
+    connection.setDatabaseKind(QStringLiteral("SQLITE"));
+    connection.open(QStringLiteral("Server=x;Database=") + m_file, QString(), QString(), true);
+    ASSERT_EQ(connection.errorCode(), 0);
+    const std::pair<const char *, const char *> cases[] = {
+        {"concat('a','b')", "ab"},
+        {"concat('a',NULL,'b')", "ab"},
+        {"concat(NULL)", ""},
+        {"concat(NULL,NULL)", ""},
+        {"concat('x')", "x"},
+        {"concat(1,2.5,'c')", "12.5c"},
+        {"concat('网点','001')", "网点001"},
+        {"concat('a','b','c','d','e','f','g','h','i','j','k','l')", "abcdefghijkl"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(scalar(connection, QStringLiteral("select %1 as v").arg(QString::fromUtf8(c.first))),
+                  QString::fromUtf8(c.second));
+    }
+    EXPECT_EQ(scalar(connection, QStringLiteral("select concat(v, '-', NULL, v) as v from t")),
+              QStringLiteral("one-one"));
+    // NULL arguments are skipped, never turning the whole result into NULL as || would.
+    db::DbQuery query;
+    query.open(QStringLiteral("select concat(NULL) is null as v"), connection);
+    EXPECT_EQ(query.fieldValue(QStringLiteral("v")), QStringLiteral("0"));
+}
+
+TEST_F(SqliteFile, tenThousandConnectionsLeaveNothingBehind)
+{
+    const QStringList namesBefore = QSqlDatabase::connectionNames();
+    const int descriptorsBefore = openDescriptors();
+    for (int i = 0; i < 10000; ++i) {
+        db::DbConnection connection;
+        connection.setDatabaseKind(QStringLiteral("SQLITE"));
+        connection.open(QStringLiteral("DRIVER={SQL SERVER};Server=x;DATABASE=") + m_file, QString(),
+                        QString(), true);
+        ASSERT_EQ(connection.errorCode(), 0) << i;
+        if (i % 2 == 0) {
+            db::DbQuery query;
+            query.open(QStringLiteral("select v from t"), connection, 3, 3, 0, 1);
+        }
+        if (i % 3 == 0)
+            connection.close();
+    }
+    EXPECT_EQ(QSqlDatabase::connectionNames(), namesBefore);
+    EXPECT_LE(openDescriptors(), descriptorsBefore);
+}
+
+TEST(DbConnection, unknownKindFailsNamingTheKind)
+{
+    for (const QString &kind : {QStringLiteral("ORACLE"), QStringLiteral(""), QStringLiteral("MYSQLX")}) {
+        db::DbConnection connection;
+        connection.setDatabaseKind(kind);
+        connection.open(QStringLiteral("Server=s;Database=d"), QStringLiteral("u"), QStringLiteral("p"),
+                        true);
+        EXPECT_NE(connection.errorCode(), 0);
+        EXPECT_FALSE(connection.isOpen());
+        EXPECT_TRUE(connection.errorText().contains(QLatin1Char('"') + kind + QLatin1Char('"')))
+            << connection.errorText().toStdString();
+    }
+}
+
+TEST(DbConnection, closeAfterAFailedOpenClearsTheErrorCode)
+{
+    db::DbConnection connection;
+    connection.setDatabaseKind(QStringLiteral("NONE"));
+    connection.open(QStringLiteral("Server=s;Database=d"), QString(), QString(), true);
+    ASSERT_NE(connection.errorCode(), 0);
+    connection.close();
+    EXPECT_EQ(connection.errorCode(), 0);
+}
+
+// SQL Server and Sybase run through FreeTDS; with no server here the failure path is what can be proved.
+class OdbcKinds : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(OdbcKinds, closedPortFailsQuicklyWithoutThePassword)
+{
+    const QString password = QStringLiteral("Odbc-Secret-4711");
+    db::DbConnection connection;
+    connection.setDatabaseKind(QString::fromLatin1(GetParam()));
+    QElapsedTimer timer;
+    timer.start();
+    connection.open(QStringLiteral("DRIVER={SQL SERVER};Server=127.0.0.1:%1;DATABASE=SEAL").arg(closedPort()),
+                    QStringLiteral("sa"), password, true);
+    EXPECT_LT(timer.elapsed(), 15000);
+    EXPECT_NE(connection.errorCode(), 0);
+    EXPECT_FALSE(connection.isOpen());
+    EXPECT_FALSE(connection.errorText().isEmpty());
+    EXPECT_FALSE(connection.errorText().contains(password)) << connection.errorText().toStdString();
+    // A missing driver would also fail; make sure it is the server that is missing.
+    EXPECT_FALSE(connection.errorText().contains(QStringLiteral("not installed")))
+        << connection.errorText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OdbcKinds, ::testing::Values("SQLSERVER", "sqlserver", "SYBASE", "Sybase11"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param);
+                         });
+
+class MariaDbConnection : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_db = std::make_unique<TestDatabase>(TestDatabase::MariaDb, QStringLiteral("connection"));
+        if (!m_db->ok())
+            GTEST_SKIP() << m_db->skipReason().toStdString();
+    }
+    void open(db::DbConnection &connection, const QString &password)
+    {
+        connection.setDatabaseKind(QStringLiteral("MYSQL"));
+        connection.open(m_db->connectionText(), m_db->mariaDb()->user, password, true);
+    }
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+TEST_F(MariaDbConnection, opensWithHostAndPortAndTalksUtf8mb4)
+{
+    db::DbConnection connection;
+    open(connection, m_db->mariaDb()->password);
+    ASSERT_EQ(connection.errorCode(), 0) << connection.errorText().toStdString();
+    EXPECT_EQ(scalar(connection, QStringLiteral("select @@character_set_connection as v")),
+              QStringLiteral("utf8mb4"));
+    EXPECT_EQ(scalar(connection, QStringLiteral("select @@character_set_results as v")),
+              QStringLiteral("utf8mb4"));
+    // A character outside the Basic Multilingual Plane survives the round trip only over utf8mb4.
+    const QString wide = QStringLiteral("网点𠀀");
+    ASSERT_TRUE(m_db->exec(QStringLiteral("create table wide (v varchar(20))")));
+    ASSERT_TRUE(
+        m_db->insertRows(QStringLiteral("wide"), {QStringLiteral("v")}, {{wide}, {QStringLiteral("x")}}));
+    db::DbQuery query;
+    query.open(QStringLiteral("select v from wide where v = ?"), connection, 3, 1, 1, 1, {wide});
+    ASSERT_EQ(query.rowCount(), 1);
+    EXPECT_EQ(query.fieldValue(QStringLiteral("v")), wide);
+}
+
+TEST_F(MariaDbConnection, wrongPasswordFailsWithoutNamingIt)
+{
+    const QString wrong = QStringLiteral("Wrong-Password-0815");
+    db::DbConnection connection;
+    open(connection, wrong);
+    EXPECT_NE(connection.errorCode(), 0);
+    EXPECT_FALSE(connection.isOpen());
+    EXPECT_FALSE(connection.errorText().isEmpty());
+    EXPECT_FALSE(connection.errorText().contains(wrong)) << connection.errorText().toStdString();
+    EXPECT_FALSE(connection.errorText().contains(m_db->mariaDb()->password));
+}
+
+TEST_F(MariaDbConnection, unreachableServerFailsWithinSeconds)
+{
+    // A closed loopback port answers at once; a silent address has to run into the connect timeout.
+    const QString servers[] = {QStringLiteral("127.0.0.1:%1").arg(closedPort()),
+                               QStringLiteral("192.0.2.1:3306")};
+    for (const QString &server : servers) {
+        SCOPED_TRACE(server.toStdString());
+        db::DbConnection connection;
+        connection.setDatabaseKind(QStringLiteral("MYSQL"));
+        QElapsedTimer timer;
+        timer.start();
+        connection.open(QStringLiteral("Server=") + server + QStringLiteral(";Database=x"),
+                        m_db->mariaDb()->user, m_db->mariaDb()->password, true);
+        EXPECT_LT(timer.elapsed(), 12000);
+        EXPECT_NE(connection.errorCode(), 0);
+        EXPECT_FALSE(connection.errorText().contains(m_db->mariaDb()->password));
+    }
+}
+
+TEST_F(MariaDbConnection, manyConnectionsLeaveNothingBehindOnTheServer)
+{
+    db::DbConnection watcher;
+    open(watcher, m_db->mariaDb()->password);
+    ASSERT_EQ(watcher.errorCode(), 0);
+    const QString sessions =
+        QStringLiteral("select count(*) as v from information_schema.processlist where user = ?");
+    auto count = [&] {
+        db::DbQuery query;
+        query.open(sessions, watcher, 3, 1, 1, 1, {m_db->mariaDb()->user});
+        return query.fieldValue(QStringLiteral("v")).toInt();
+    };
+    const int before = count();
+    const QStringList namesBefore = QSqlDatabase::connectionNames();
+    for (int i = 0; i < 1000; ++i) {
+        db::DbConnection connection;
+        open(connection, m_db->mariaDb()->password);
+        ASSERT_EQ(connection.errorCode(), 0) << i << connection.errorText().toStdString();
+    }
+    EXPECT_EQ(QSqlDatabase::connectionNames(), namesBefore);
+    // The server notices a closed session a moment after the client has gone.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count() <= before; }, 5000)) << count() << " > " << before;
+}
