@@ -1,21 +1,1003 @@
 #include <tarnex/CSysCfg.h>
 
-// Placeholder until the configuration record is built: nothing is read.
-CSysCfg::CSysCfg(QObject *parent) : tarnex::Object(parent)
+#include "config/ConfigLocation.h"
+#include "config/IniFile.h"
+#include "config/ProfileTable.h"
+#include "config/ValueConversion.h"
+#include "db/DbConnection.h"
+#include "db/DbLogin.h"
+#include "db/DbQuery.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <algorithm>
+#include <functional>
+#include <variant>
+#include <vector>
+
+namespace {
+
+constexpr qint32 kInvalidCall = 5;
+
+const QString kSource = QStringLiteral("CSysCfg");
+
+// The record's trimming: spaces only, as the workstations' Trim did; tabs stay.
+QString trimSpaces(const QString &text)
 {
-    setObjectName(QStringLiteral("CSysCfg"));
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && text.at(b) == QLatin1Char(' '))
+        ++b;
+    while (e > b && text.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return text.mid(b, e - b);
 }
 
-CSysCfg::~CSysCfg() = default;
-
-QString CSysCfg::GetINIData(const QString &, const QString &, const QString &Default, const QString &)
+// What a read of one key gives: the value when it has characters, else the trimmed default; never past a NUL.
+QString keyValue(const std::optional<QString> &read, const QString &Default)
 {
-    return Default.trimmed();
+    QString v = read && !read->isEmpty() ? *read : trimSpaces(Default);
+    const qsizetype nul = v.indexOf(QChar(0));
+    if (nul >= 0)
+        v.truncate(nul);
+    return trimSpaces(v);
 }
 
-void CSysCfg::SetIniData(const QString &, const QString &, const QString &, const QString &) {}
+[[noreturn]] void subscriptOutOfRange()
+{
+    throw tarnex::Error(tarnex::Error::SubscriptOutOfRange, QString(), QStringLiteral("下标越界"));
+}
+
+// Runs the body of a public operation and names the operation as the source of a failure that has none.
+template <class F> auto named(const char *operation, F body)
+{
+    return [operation, body]() {
+        try {
+            return body();
+        } catch (const tarnex::Error &e) {
+            if (!e.source().isEmpty())
+                throw;
+            throw tarnex::Error(e.number(), QStringLiteral("CSysCfg.%1()").arg(QLatin1String(operation)),
+                                e.description());
+        }
+    };
+}
+
+void showLoadFailure(const QString &description)
+{
+    const QString text = QStringLiteral("初始化系统参数错误！") + description;
+    // a host without widgets (a service, a benchmark) gets the text on its log instead of a box
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        qWarning("%s", qUtf8Printable(text));
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("系统提示"), text, QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+}
+
+// The counted lists of seal.ini, private to the record.
+struct Lists
+{
+    QStringList accNoTypes;
+    QStringList bankAccNoTypes;
+    QStringList accTypes;
+    QStringList accUses;
+    QStringList accStates;
+    QStringList currencyIds;
+    QList<qint16> checkUsefulLifeKinds;
+    QList<qint16> specialDoubleSealPztypes;
+    QList<double> specialDoubleSealQuotas;
+};
+
+// One load: the file parsed once, and what the steps of the key table may need besides the record.
+struct Load
+{
+    CSysCfg &cfg;
+    Lists &lists;
+    IniFile ini;
+    std::function<void(const QString &section, const QString &key, const QString &value)> writeKey;
+    std::function<QString(const QString &section, const QString &key, const QString &Default)> paramFromDb;
+    QString profileSection; // the MODE text, once it is known
+
+    QString get(const QString &section, const QString &key, const QString &Default) const
+    {
+        return keyValue(ini.value(section, key), Default);
+    }
+};
+
+enum class Conv
+{
+    Text,
+    Num16,
+    Num32,
+    Flag,
+    Real,
+    NumText,
+    Int16,
+};
+
+// How a counted list takes its count.
+enum class Sizing
+{
+    Key,                 // no list: one key into one field
+    Always,              // a count below 1 cannot size the list
+    IfPositive,          // a count below 1 leaves the list empty
+    MinusOneCopiesAccNo, // -1 copies the account-number patterns, any other count below 1 cannot size it
+};
+
+using Field = std::variant<std::monostate, QString CSysCfg::*, qint16 CSysCfg::*, qint32 CSysCfg::*,
+                           bool CSysCfg::*, double CSysCfg::*>;
+using List =
+    std::variant<std::monostate, QStringList Lists::*, QList<qint16> Lists::*, QList<double> Lists::*>;
+
+// A default: a fixed text, or the current value of a field read earlier.
+struct Default
+{
+    Default(const char *text) : text(text) {}
+    template <class T> Default(T CSysCfg::*field) : from(field) {}
+
+    const char *text = "";
+    Field from;
+
+    QString value(const CSysCfg &cfg) const
+    {
+        return std::visit(
+            [&](auto field) -> QString {
+                using F = decltype(field);
+                if constexpr (std::is_same_v<F, std::monostate>)
+                    return QString::fromUtf8(text);
+                else if constexpr (std::is_same_v<F, QString CSysCfg::*>)
+                    return cfg.*field;
+                else
+                    return QString::number(cfg.*field);
+            },
+            from);
+    }
+};
+
+// One step of the load: one key, or one counted list of numbered keys "Name(i)".
+struct Step
+{
+    const char *section;
+    const char *key; // a list's base name
+    Conv conv;
+    Field field; // a list's count
+    Default fallback;
+    List list;
+    Sizing sizing = Sizing::Key;
+    bool (*when)(const CSysCfg &) = nullptr;
+    void (*after)(Load &) = nullptr;
+    bool trimElements = false;
+
+    Step onlyWhen(bool (*condition)(const CSysCfg &)) const
+    {
+        Step s = *this;
+        s.when = condition;
+        return s;
+    }
+    Step then(void (*hook)(Load &)) const
+    {
+        Step s = *this;
+        s.after = hook;
+        return s;
+    }
+    Step trimmed() const
+    {
+        Step s = *this;
+        s.trimElements = true;
+        return s;
+    }
+};
+
+Step text(const char *section, const char *key, QString CSysCfg::*field, Default d)
+{
+    return {section, key, Conv::Text, field, d, {}};
+}
+Step numText(const char *section, const char *key, QString CSysCfg::*field, Default d)
+{
+    return {section, key, Conv::NumText, field, d, {}};
+}
+Step num16(const char *section, const char *key, qint16 CSysCfg::*field, Default d)
+{
+    return {section, key, Conv::Num16, field, d, {}};
+}
+Step int16(const char *section, const char *key, qint16 CSysCfg::*field, Default d)
+{
+    return {section, key, Conv::Int16, field, d, {}};
+}
+Step num32(const char *section, const char *key, qint32 CSysCfg::*field, Default d)
+{
+    return {section, key, Conv::Num32, field, d, {}};
+}
+Step flag(const char *section, const char *key, bool CSysCfg::*field, Default d)
+{
+    return {section, key, Conv::Flag, field, d, {}};
+}
+Step real(const char *section, const char *key, double CSysCfg::*field, Default d)
+{
+    return {section, key, Conv::Real, field, d, {}};
+}
+template <class T>
+Step list(const char *section, const char *baseName, Conv conv, qint16 CSysCfg::*count, T Lists::*elements,
+          Default d, Sizing sizing)
+{
+    return {section, baseName, conv, count, d, elements, sizing};
+}
+
+bool printsYjkNo(const CSysCfg &c)
+{
+    return c.m_nIfPrintYjkNo >= 1;
+}
+bool generatesSealSeriesNo(const CSysCfg &c)
+{
+    return c.m_nGenerateSealSeriesNo >= 1;
+}
+bool setsDoubleSealQuota(const CSysCfg &c)
+{
+    return c.m_DoubleSeal >= 1 && c.m_SetDoubleSealQuotaType == 1;
+}
+
+void copyBaseNames(Load &load)
+{
+    load.cfg.SealBase = load.cfg.SQLSealBase;
+    load.cfg.YwBase = load.cfg.SQLYwBase;
+    load.cfg.LocalBase = load.cfg.SQLLocalBase;
+}
+
+void replaceZeroAccNoCount(Load &load)
+{
+    if (load.cfg.TotalAccNo != 0)
+        return;
+    load.cfg.TotalAccNo = 1;
+    load.writeKey(QStringLiteral("BANKPARAM"), QStringLiteral("TOTALACCNO"), QStringLiteral("1"));
+}
+
+void measureAccNoPatterns(Load &load)
+{
+    qint32 longest = 0;
+    for (const QString &pattern : load.lists.accNoTypes)
+        longest = std::max<qint32>(longest, pattern.size());
+    load.cfg.MaxAccNoLen = longest;
+}
+
+void lookUpDoubleSealQuota(Load &load)
+{
+    if (load.cfg.m_DoubleSealQuota != -1)
+        return;
+    const QString value =
+        load.paramFromDb(QStringLiteral("SBMK"), QStringLiteral("DoubleSealQuota"), QStringLiteral("0"));
+    load.cfg.m_DoubleSealQuota = ValueConversion::toReal(value);
+}
+
+// Every key GetParameter reads before the profile, in reading order.
+const std::vector<Step> &keyTable()
+{
+    static const std::vector<Step> table = {
+        text("DATABASESET", "BASEMODE", &CSysCfg::BaseMode, "ACCESS"),                           // 1
+        text("SQLSERVER", "SEALSOURCE", &CSysCfg::SealSource, "SEALSET"),                        // 2
+        text("SQLSERVER", "LOCALSOURCE", &CSysCfg::LocalSource, "LOCALSET"),                     // 3
+        text("SQLSERVER", "YWSOURCE", &CSysCfg::YwSource, "YWSET"),                              // 4
+        text("SQLSERVER", "SEALBASE", &CSysCfg::SQLSealBase, "SEAL"),                            // 5
+        text("SQLSERVER", "YWBASE", &CSysCfg::SQLYwBase, "YW"),                                  // 6
+        text("SQLSERVER", "LOCALBASE", &CSysCfg::SQLLocalBase, "LOCAL"),                         // 7
+        text("SQLSERVER", "SERVER", &CSysCfg::ServerName, "SealServer").then(copyBaseNames),     // 8
+        num16("BANKPARAM", "IsLocalByWdh", &CSysCfg::m_nIsLocalByWdh, "0"),                      // 9
+        num16("BANKPARAM", "DepartIdLength", &CSysCfg::DepartIdLength, "8"),                     // 10
+        text("BANKPARAM", "SHDH", &CSysCfg::Shdh, ""),                                           // 11
+        num16("BANKPARAM", "IFDOWNLOADPARAM", &CSysCfg::IFDOWNLOADPARAM, "0"),                   // 12
+        num16("BANKPARAM", "IFDOWNLOADJKBZDEF", &CSysCfg::IFDOWNLOADJKBZDEF, "0"),               // 13
+        num16("BANKPARAM", "IFDOWNLOADPZTYPE", &CSysCfg::IFDOWNLOADPZTYPE, "0"),                 // 14
+        num16("BANKPARAM", "IFCENTRE", &CSysCfg::IFCENTRE, "0"),                                 // 15
+        text("BANKPARAM", "DEPARTID", &CSysCfg::DepartID, "1"),                                  // 16
+        text("BANKPARAM", "DQH", &CSysCfg::DQH, "1"),                                            // 17
+        text("BANKPARAM", "AreaId", &CSysCfg::m_strAreaId, "000"),                               // 18
+        text("BANKPARAM", "JKJWDH", &CSysCfg::JKJWDH, ""),                                       // 19
+        num16("BANKPARAM", "MANAGEPARAM", &CSysCfg::MANAGEPARAM, "0"),                           // 20
+        int16("BANKPARAM", "TOTALACCNO", &CSysCfg::TotalAccNo, "1").then(replaceZeroAccNoCount), // 21
+        list("BANKPARAM", "ACCNOTYPE", Conv::Text, &CSysCfg::TotalAccNo, &Lists::accNoTypes, "201?????????",
+             Sizing::Always)
+            .then(measureAccNoPatterns),                                      // 22
+        int16("BANKPARAM", "TOTALBANKACCNO", &CSysCfg::TotalBankAccno, "-1"), // 23
+        list("BANKPARAM", "BANKACCNOTYPE", Conv::Text, &CSysCfg::TotalBankAccno, &Lists::bankAccNoTypes,
+             "201?????????", Sizing::MinusOneCopiesAccNo),               // 24
+        int16("BANKPARAM", "TOTALACCTYPE", &CSysCfg::TotalAccType, "4"), // 25
+        list("BANKPARAM", "ACCTYPE", Conv::Text, &CSysCfg::TotalAccType, &Lists::accTypes, "", Sizing::Always)
+            .trimmed(),                                                // 26
+        int16("BANKPARAM", "TotalAccUse", &CSysCfg::TotalAccUse, "0"), // 27
+        list("BANKPARAM", "AccUse", Conv::Text, &CSysCfg::TotalAccUse, &Lists::accUses, "",
+             Sizing::IfPositive)
+            .trimmed(),                                                    // 28
+        int16("BANKPARAM", "TotalAccState", &CSysCfg::TotalAccState, "0"), // 29
+        list("BANKPARAM", "AccState", Conv::Text, &CSysCfg::TotalAccState, &Lists::accStates, "",
+             Sizing::IfPositive)
+            .trimmed(),                                                        // 30
+        int16("BANKPARAM", "TotalCurrencyId", &CSysCfg::TotalCurrencyId, "0"), // 31
+        list("BANKPARAM", "CurrencyId", Conv::Text, &CSysCfg::TotalCurrencyId, &Lists::currencyIds, "",
+             Sizing::IfPositive)
+            .trimmed(),                                                         // 32
+        text("BANKPARAM", "CHEQUENOLENGTH", &CSysCfg::ChequeNoLength, "4"),     // 33
+        int16("BANKPARAM", "CHGSEALDELAY", &CSysCfg::ChgSealDelay, "10"),       // 34
+        text("BANKPARAM", "YJCARDID", &CSysCfg::YjCardID, "8"),                 // 35
+        num16("BANKPARAM", "BankLevel", &CSysCfg::BankLevel, "0"),              // 36
+        num16("BANKPARAM", "IFDOWLOADWDDZ", &CSysCfg::IFDOWLOADWDDZ, "0"),      // 37
+        num16("BANKPARAM", "WDHLEN", &CSysCfg::WDHLEN, "6"),                    // 38
+        num16("BANKPARAM", "WDHMAXLEN", &CSysCfg::WDHMAXLEN, &CSysCfg::WDHLEN), // 39
+        num16("BANKPARAM", "WDHMINLEN", &CSysCfg::WDHMINLEN, &CSysCfg::WDHLEN), // 40
+        num16("SEALMODE", "IFONLINE", &CSysCfg::iSealMode, "0"),                // 41
+        num16("SEALMODE", "HideChkMod", &CSysCfg::HideChkMod, "0"),             // 42
+        num16("XTCHX", "IFQUERYCENTRE", &CSysCfg::IFQUERYCENTRE, "0"),          // 43
+        num16("XTCHX", "IFJCCENTRE", &CSysCfg::IFJCCENTRE, "0"),                // 44
+        num16("XTCHX", "IFSHOWTODAYZL", &CSysCfg::IFSHOWTODAYZL, &CSysCfg::IFQUERYCENTRE),
+        num16("XTCHX", "SHOWWFH", &CSysCfg::SHOWWFH, "0"),                                            // 45
+        num16("YWCHL", "IfGetZlFromCenter", &CSysCfg::m_nIfGetZlFromCenter, "0"),                     // 46
+        num16("YWCHL", "AutoGenerateYjknumber", &CSysCfg::m_nAutoGenerateYjknumber, "0"),             // 47
+        num16("YWCHL", "IfGetMaxYjknumberFromCenter", &CSysCfg::m_nIfGetMaxYjknumberFromCenter, "0"), // 48
+        num16("YWCHL", "WdhBeginInAccno", &CSysCfg::m_nWdhBeginInAccno, "1"),                         // 49
+        num16("YWCHL", "InputWdh", &CSysCfg::m_nInputWdh, "0"),                                       // 50
+        num16("YWCHL", "IfWriteYjkLogToYwLog", &CSysCfg::m_nIfWriteYjkLogToYwLog, "0"),               // 51
+        num16("YWCHL", "YjkQysjEnable", &CSysCfg::m_nYjkQysjEnable, "0"),                             // 52
+        num32("YWCHL", "MaxBoundAccNum", &CSysCfg::m_MaxBoundAccNum, "100"),                          // 53
+        num16("YWCHL", "CommunityYjk", &CSysCfg::m_CommunityYjk, "0"),                                // 54
+        num16("YWCHL", "IfAllowOtherManModifyAccInfo", &CSysCfg::IfAllowOtherManModifyAccInfo, "0"),  // 55
+        num16("YWCHL", "XTWH", &CSysCfg::IsXtwh, "0"),                                                // 56
+        num16("YWCHL", "XTWH_OFFLINE", &CSysCfg::IsXtwh_Offline, "0"),                                // 57
+        num16("YWCHL", "IFSETCALENDER", &CSysCfg::IFSETCALENDER, "0"),                                // 58
+        num16("YWCHL", "IFLOCKHYLOGIN", &CSysCfg::IFLOCKHYLOGIN, "0"),                                // 59
+        num16("YWCHL", "IFDownLoadYWLog", &CSysCfg::IFDownLoadYWLog, "0"),                            // 60
+        num16("YWCHL", "IFQueryCentreLog", &CSysCfg::IFQueryCentreLog, "0"),                          // 61
+        text("YWCHL", "SEALDRIVE", &CSysCfg::SealDrive, "C:"),                                        // 62
+        int16("YWCHL", "NEEDCONFIRM", &CSysCfg::IsNeedConfirm, "1"),                                  // 63
+        int16("YWCHL", "ADMPC", &CSysCfg::IsAdmPC, "0"),                                              // 64
+        text("YWCHL", "UPDBPATH", &CSysCfg::UpdbPath, "C:\\SEAL\\STORE"),                             // 65
+        int16("YWCHL", "CHECKYZH", &CSysCfg::CheckYzh, "0"),                                          // 66
+        text("YWCHL", "BACKUPPATH", &CSysCfg::BackupPath, "c:\\backup"),                              // 67
+        num16("YWCHL", "ISCENTRE", &CSysCfg::IsCentre, "0"),                                          // 68
+        num16("YWCHL", "PARAMETER", &CSysCfg::PARAMETER, "0"),                                        // 69
+        num16("YWCHL", "ACCTRANSFER", &CSysCfg::ACCTRANSFER, "0"),                                    // 70
+        num16("YWCHL", "HYTREE", &CSysCfg::HYTREE, "0"),                                              // 71
+        text("YWCHL", "AccNoFilePath", &CSysCfg::AccNoFilePath, "c:\\korvane\\accno.txt"),            // 72
+        int16("NETPARAM", "HAVEMAINHOST", &CSysCfg::HaveMainHost, "0"),                               // 73
+        text("NETPARAM", "MAINHOST", &CSysCfg::MainHostIP, ""),                                       // 74
+        text("NETPARAM", "PARAMETERIP", &CSysCfg::PARAMETERIP, ""),                                   // 75
+        text("NETPARAM", "MAINPORT", &CSysCfg::MainPort, "1600"),                                     // 76
+        text("NETPARAM", "HOST", &CSysCfg::HostIP, ""),                                               // 77
+        text("NETPARAM", "PORT", &CSysCfg::Port, "1600"),                                             // 78
+        text("NETPARAM", "LOGINID", &CSysCfg::LoginID, ""),                                           // 79
+        text("NETPARAM", "TRANSID", &CSysCfg::YwID, ""),                                              // 80
+        num16("NETPARAM", "MASTER", &CSysCfg::IsMaster, "0"),                                         // 81
+        num16("NETPARAM", "PCNO", &CSysCfg::LocalPcID, "1"),                                          // 82
+        num16("NETPARAM", "IsSingle", &CSysCfg::IsSingle, "0"),                                       // 83
+        text("NETPARAM", "BATPORT", &CSysCfg::BatPort, "1900"),                                       // 84
+        text("NETPARAM", "ZHHOST", &CSysCfg::ZhHost, ""),                                             // 85
+        int16("BANKPARAM", "PRINTLINES", &CSysCfg::PrintLines, "60"),                                 // 86
+        int16("BANKPARAM", "PRINTFONT", &CSysCfg::PrintFont, "10"),                                   // 87
+        text("NETPARAM", "HOSTBASEMODE", &CSysCfg::HOSTBASEMODE, &CSysCfg::BaseMode),                 // 88
+        text("NETPARAM", "HOSTSEALBASE", &CSysCfg::HOSTSEALBASE, &CSysCfg::SQLSealBase),              // 89
+        text("NETPARAM", "HOSTYWBASE", &CSysCfg::HOSTYWBASE, &CSysCfg::SQLYwBase),                    // 90
+        text("NETPARAM", "HOSTLOCALBASE", &CSysCfg::HOSTLOCALBASE, &CSysCfg::SQLLocalBase),           // 91
+        text("NETPARAM", "HOSTSERVER", &CSysCfg::HOSTSERVER, &CSysCfg::HostIP),                       // 92
+        text("ONLINEPARAM", "HOST", &CSysCfg::OnlineHostIP, ""),                                      // 93
+        text("ONLINEPARAM", "PORT", &CSysCfg::OnlinePort, "1600"),                                    // 94
+        num16("CENTRE", "IfWriteInterFaceData", &CSysCfg::m_nIfWriteInterfaceData, "0"),              // 95
+        text("CENTRE", "RECEIVEPATH", &CSysCfg::RevPath, "C:\\RECEIVE"),                              // 96
+        text("CENTRE", "SENDPATH", &CSysCfg::SendPath, "C:\\SEND"),                                   // 97
+        text("CENTRE", "UNPACKPATH", &CSysCfg::UnpackPath, "C:\\UNPACK"),                             // 98
+        text("CENTRE", "SAVEPATH", &CSysCfg::SavePath, "C:\\SAVE"),                                   // 99
+        num16("CENTRE", "IfDownloadAllYj", &CSysCfg::IfdownloadAllYj, "0"),                           // 100
+        num16("CENTRE", "DownloadSealDelay", &CSysCfg::m_nDownloadSealDelay, "0"),                    // 101
+        text("AUTOTRAN", "USER", &CSysCfg::ClientUser, ""),                                           // 102
+        text("AUTOTRAN", "PASSWORD", &CSysCfg::PassWord, ""),                                         // 103
+        text("AUTOTRAN", "REV_SRCFILE", &CSysCfg::rev_SrcFile, ""),                                   // 104
+        text("AUTOTRAN", "REV_DESFILE", &CSysCfg::rev_DesFile, ""),                                   // 105
+        text("AUTOTRAN", "SND_SRCFILE", &CSysCfg::snd_SrcFile, ""),                                   // 106
+        text("AUTOTRAN", "SND_DESFILE", &CSysCfg::snd_DesFile, ""),                                   // 107
+        text("AUTOTRAN", "SND_LOGSRCFILE", &CSysCfg::snd_SrcLogFile, ""),                             // 108
+        text("AUTOTRAN", "SND_LOGDESFILE", &CSysCfg::snd_DesLogFile, ""),                             // 109
+        text("AUTOTRAN", "LOGFILEPATH", &CSysCfg::LogFilePath, ""),                                   // 110
+        int16("HYADM", "HYDHLEN", &CSysCfg::HydhLen, "4"),                                            // 111
+        int16("HYADM", "HYPWDLEN", &CSysCfg::HypwdLen, "6"),                                          // 112
+        num32("HYADM", "TRANPORT", &CSysCfg::TranPort, "1700"),                                       // 113
+        flag("HYADM", "FIXEDQX", &CSysCfg::IsFixedQx, "0"),                                           // 114
+        flag("HYADM", "RMANHY", &CSysCfg::IsRManHY, "0"),                                             // 115
+        num16("HYADM", "AUDITHY", &CSysCfg::AuditHy, "0"),                                            // 116
+        num16("HYADM", "SFZHLEN", &CSysCfg::SFZHLEN, "18"),                                           // 117
+        num16("HYADM", "IFDOWNLOADALLHY", &CSysCfg::IFDOWNLOADALLHY, "0"),                            // 118
+        num16("HYADM", "CONTRMIMACOUNT", &CSysCfg::ContrMimaCount, "3"),                              // 119
+        flag("HYADM", "ISCONTRMIMACOUNT", &CSysCfg::ISControlMimaCount, "0"),                         // 120
+        flag("HYADM", "BDMANAGEHY", &CSysCfg::IsBDMANAGEHY, "0"),                                     // 121
+        num16("HYADM", "HYOPMODE", &CSysCfg::HYOPMODE, "0"),                                          // 122
+        num16("HYADM", "HYMANAGEMODE", &CSysCfg::HYMANAGEMODE, "0"),                                  // 123
+        num16("SBMK", "IfPrintYjkNo", &CSysCfg::m_nIfPrintYjkNo, "0"),                                // 124
+        num32("SBMK", "PrintYjkNoFontSize", &CSysCfg::m_lPrintYjkNoFontSize, "12")
+            .onlyWhen(printsYjkNo), // 125
+        num32("SBMK", "PrintYjkNoCurrentX", &CSysCfg::m_lPrintYjkNoCurrentX, "100")
+            .onlyWhen(printsYjkNo), // 126
+        num32("SBMK", "PrintYjkNoCurrenty", &CSysCfg::m_lPrintYjkNoCurrentY, "100")
+            .onlyWhen(printsYjkNo),                                                                     // 127
+        num16("YWSH", "IfAllowOtherManModifyShFlag", &CSysCfg::IfAllowOtherManModifyShFlag, "0"),       // 128
+        num16("YWSH", "IfGetAccnoByF8", &CSysCfg::IfGetAccnoByF8, "1"),                                 // 129
+        num16("YWSH", "IfAllowManualPassedAudit", &CSysCfg::IfAllowManualPassedAudit, "0"),             // 130
+        int16("YWSH", "IfBranchCheck", &CSysCfg::IfBranchCheck, "0"),                                   // 131
+        num16("YWSH", "WDFHENABLE", &CSysCfg::WDFHENABLE, "0"),                                         // 132
+        num16("YWSH", "IfShowOldYjk", &CSysCfg::IfShowOldYjk, "0"),                                     // 133
+        num16("YWSH", "IfShOldGz", &CSysCfg::m_nIfShOldGz, "1"),                                        // 134
+        text("DOWNLOADFTP", "DOWNURL", &CSysCfg::DOWNURL, ""),                                          // 135
+        text("DOWNLOADFTP", "DOWNDIR", &CSysCfg::DOWNDIR, ""),                                          // 136
+        text("DOWNLOADFTP", "UserName", &CSysCfg::URLUserName, ""),                                     // 137
+        text("DOWNLOADFTP", "PassWord", &CSysCfg::URLPassWord, ""),                                     // 138
+        num16("UPLOADTOFTP", "ZIPFILE", &CSysCfg::ZipFile, "0"),                                        // 139
+        text("UPLOADTOFTP", "FTPUserName", &CSysCfg::FTPUserName, ""),                                  // 140
+        text("UPLOADTOFTP", "FTPPassWord", &CSysCfg::FTPPassWord, ""),                                  // 141
+        text("UPLOADTOFTP", "FTPUPLOADURL", &CSysCfg::FTPUPLOADURL, ""),                                // 142
+        text("UPLOADTOFTP", "UPLOADTIME", &CSysCfg::UPLOADTIME, "20:00"),                               // 143
+        text("UPLOADTOFTP", "UPLOADFilePath", &CSysCfg::UPLOADFilePath, "c:\\korvane\\UploadLogToFTP"), // 144
+        num32("UPLOADTOFTP", "UploadPastDays", &CSysCfg::UploadPastDays, "0"),                          // 145
+        num16("GSMK", "YjkGsTerm", &CSysCfg::m_nYjkGsTerm, "3"),                                        // 146
+        text("GSMK", "GSSQBFILE", &CSysCfg::GsSQBFILE, "C:\\KORVANE\\bin\\Excels\\GS.xls"),             // 147
+        num16("GSMK", "IFXF", &CSysCfg::IFXF, "0"),                                                     // 148
+        num16("GSMK", "IFYJKGSJG", &CSysCfg::IFYJKGSJG, "0"),                                           // 149
+        num16("GSMK", "IFPJGSJG", &CSysCfg::IFPJGSJG, "0"),                                             // 150
+        num16("GSMK", "IFZHDJJD", &CSysCfg::IFZHDJJD, "0"),                                             // 151
+        num16("GSMK", "MIMAGS", &CSysCfg::MIMAGS, "0"),                                                 // 152
+        text("GSMK", "XFSQBFILE", &CSysCfg::XFSQBFILE, "C:\\KORVANE\\bin\\Excels\\XF.xls"),             // 153
+        text("GSMK", "GSHOST", &CSysCfg::GSHostIP, &CSysCfg::HostIP),                                   // 154
+        text("GSMK", "GSPORT", &CSysCfg::GSPort, "8080"),                                               // 155
+        int16("GSMK", "IFDOWNLOADGS", &CSysCfg::IFDownLoadGS, "0"),                                     // 156
+        num16("SBMK", "ChequeBatchNoLength", &CSysCfg::m_nChequeBatchNoLength, "1"),                    // 157
+        numText("SBMK", "IfQueryBlacklist", &CSysCfg::m_nIfQueryBlacklist, "0"),                        // 158
+        text("SBMK", "ImageDesPath", &CSysCfg::m_strImageDesPath, "c:\\korvane\\bin\\image"),           // 159
+        text("SBMK", "ImageTempPath", &CSysCfg::m_strImageTempPath, "c:\\korvane\\bin\\TempPath"),      // 160
+        num16("SBMK", "FormatMoney", &CSysCfg::m_nFormatMoney, "0"),                                    // 161
+        num16("SBMK", "DownloadAccInfoMode", &CSysCfg::m_nDownloadAccInfoMode, "0"),                    // 162
+        num16("SBMK", "GenerateSealSeriesNo", &CSysCfg::m_nGenerateSealSeriesNo, "0"),                  // 163
+        num16("SBMK", "SealSeriesNoLen", &CSysCfg::m_nSealSeriesNoLen, "10")
+            .onlyWhen(generatesSealSeriesNo), // 164
+        num32("SBMK", "PrintSeriesNoFontSize", &CSysCfg::m_lPrintSeriesNoFontSize, "12")
+            .onlyWhen(generatesSealSeriesNo), // 165
+        num32("SBMK", "PrintSeriesNoCurrentX", &CSysCfg::m_lPrintSeriesNoCurrentX, "100")
+            .onlyWhen(generatesSealSeriesNo), // 166
+        num32("SBMK", "PrintSeriesNoCurrenty", &CSysCfg::m_lPrintSeriesNoCurrentY, "100")
+            .onlyWhen(generatesSealSeriesNo), // 167
+        num32("SBMK", "PrintSeriesNoCurrentX_FirstSeal", &CSysCfg::m_lPrintSeriesNoCurrentX_FirstSeal, "100")
+            .onlyWhen(generatesSealSeriesNo), // 168
+        num32("SBMK", "PrintSeriesNoCurrenty_FirstSeal", &CSysCfg::m_lPrintSeriesNoCurrentY_FirstSeal, "50")
+            .onlyWhen(generatesSealSeriesNo),                                                     // 169
+        num16("SBMK", "DelTmpDoubleSeal", &CSysCfg::DelTmpDoubleSeal, "1"),                       // 170
+        num16("SBMK", "YYZCS", &CSysCfg::YYZCS, "1000"),                                          // 171
+        num16("SBMK", "YYRate", &CSysCfg::YYRate, "100"),                                         // 172
+        num16("SBMK", "IfSendPjsblogToCenter", &CSysCfg::m_nIfSendPjsblogToCenter, "0"),          // 173
+        num16("SBMK", "MoneyLen", &CSysCfg::m_nMoneyLen, "10"),                                   // 174
+        num16("SBMK", "IfChequeLenMustEqualMaxLen", &CSysCfg::m_IfChequeLenMustEqualMaxLen, "1"), // 175
+        num16("SBMK", "CheckUsefulLife", &CSysCfg::m_CheckUsefulLife, "10"),                      // 176
+        int16("SBMK", "TotalCheckUsefulLifeKind", &CSysCfg::m_TotalCheckUsefulLifeKind, "1"),     // 177
+        list("SBMK", "CheckUsefulLifeKind", Conv::Num16, &CSysCfg::m_TotalCheckUsefulLifeKind,
+             &Lists::checkUsefulLifeKinds, "", Sizing::IfPositive),                                  // 178
+        num16("SBMK", "IfContinueByCheckUsefulLife", &CSysCfg::m_nIfContinueByCheckUsefulLife, "0"), // 179
+        num16("SBMK", "IfQueryBlackListAndGs", &CSysCfg::m_IfQueryBlackListAndGs, "0"),              // 180
+        num16("SBMK", "IfAllowPjReSeal", &CSysCfg::m_IfAllowPjReSeal, "1"),                          // 181
+        num16("SBMK", "DoubleSeal", &CSysCfg::m_DoubleSeal, "0"),                                    // 182
+        num16("SBMK", "SetDoubleSealQuotaType", &CSysCfg::m_SetDoubleSealQuotaType, "1"),            // 183
+        real("SBMK", "DoubleSealQuota", &CSysCfg::m_DoubleSealQuota, "-1")
+            .onlyWhen(setsDoubleSealQuota)
+            .then(lookUpDoubleSealQuota), // 184
+        num16("SBMK", "TotalSpecialDoubleSealQuota", &CSysCfg::m_nTotalSpecialDoubleSealQuota, "0")
+            .onlyWhen(setsDoubleSealQuota), // 185
+        list("SBMK", "SpecialDoubleSealPztype", Conv::Num16, &CSysCfg::m_nTotalSpecialDoubleSealQuota,
+             &Lists::specialDoubleSealPztypes, "", Sizing::IfPositive)
+            .onlyWhen(setsDoubleSealQuota), // 186
+        list("SBMK", "SpecialDoubleSealQuota", Conv::Real, &CSysCfg::m_nTotalSpecialDoubleSealQuota,
+             &Lists::specialDoubleSealQuotas, "", Sizing::IfPositive)
+            .onlyWhen(setsDoubleSealQuota),                                                    // 187
+        num16("SBMK", "ZxDelay", &CSysCfg::m_ZxDelay, "0"),                                    // 188
+        num16("YJK", "IfAllowModiSameYjkno", &CSysCfg::m_nIfAllowModiSameYjkno, "0"),          // 189
+        num16("YJK", "IfHintContinueDuplicateYjk", &CSysCfg::IfHintContinueDuplicateYjk, "0"), // 190
+        num16("YJK", "YJKLENGTH", &CSysCfg::YJKLEN, "8"),                                      // 191
+        num16("YJK", "YjkInputLength", &CSysCfg::YjkInputLen, &CSysCfg::YJKLEN),               // 192
+        num16("gzseal", "gzenable", &CSysCfg::m_GzEnable, "0"),                                // 193
+        num16("ssCenter", "CurdayManualSet", &CSysCfg::m_nCurdayManualSet, "0"),               // 194
+        num16("agent", "IfClearLocalData", &CSysCfg::m_nIfClearLocalData, "0"),                // 195
+        num16("agent", "IfWriteHistoryZl", &CSysCfg::m_nIfWriteHistoryZl, "0"),                // 196
+        num16("JC", "JcManualSealEnable", &CSysCfg::m_nJcManualSealEnable, "0"),               // 197
+    };
+    return table;
+}
+
+// The keys of a profile's own section (the section named by the MODE text), by profile code.
+struct ProfileStep
+{
+    qint16 usermode;
+    Step step;
+};
+
+const std::vector<ProfileStep> &profileTable()
+{
+    static const std::vector<ProfileStep> table = {
+        {47, num16(nullptr, "FontSize", &CSysCfg::m_nFontSize, "12")},
+        {47, num32(nullptr, "CurrentX", &CSysCfg::m_nCurrentX, "100")},
+        {47, num32(nullptr, "CurrentY", &CSysCfg::m_nCurrentY, "100")},
+        {51, text(nullptr, "HostIp", &CSysCfg::m_veskHostIp, "localhost")},
+        {51, text(nullptr, "Port", &CSysCfg::m_veskPort, "2000")},
+        {58, num16(nullptr, "MaxSealCount", &CSysCfg::m_nMaxSealCount, "20")},
+        {62, num16(nullptr, "PrintReceiptFontSize", &CSysCfg::m_nPrintReceiptFontSize, "12")},
+        {62, num16(nullptr, "PrintReceiptCurrentX", &CSysCfg::m_nPrintReceiptCurrentX, "100")},
+        {62, num16(nullptr, "PrintReceiptCurrentY", &CSysCfg::m_nPrintReceiptCurrentY, "100")},
+    };
+    return table;
+}
+
+void readKey(Load &load, const Step &step, const QString &section)
+{
+    CSysCfg &cfg = load.cfg;
+    const QString v = load.get(section, QLatin1String(step.key), step.fallback.value(cfg));
+    switch (step.conv) {
+    case Conv::Text:
+        cfg.*std::get<QString CSysCfg::*>(step.field) = v;
+        break;
+    case Conv::NumText:
+        cfg.*std::get<QString CSysCfg::*>(step.field) = ValueConversion::toNumText(v);
+        break;
+    case Conv::Num16:
+        cfg.*std::get<qint16 CSysCfg::*>(step.field) = ValueConversion::toNum16(v);
+        break;
+    case Conv::Int16:
+        cfg.*std::get<qint16 CSysCfg::*>(step.field) = ValueConversion::toInt16(v);
+        break;
+    case Conv::Num32:
+        cfg.*std::get<qint32 CSysCfg::*>(step.field) = ValueConversion::toNum32(v);
+        break;
+    case Conv::Flag:
+        cfg.*std::get<bool CSysCfg::*>(step.field) = ValueConversion::toFlag(v);
+        break;
+    case Conv::Real:
+        cfg.*std::get<double CSysCfg::*>(step.field) = ValueConversion::toReal(v);
+        break;
+    }
+}
+
+template <class T>
+void fillList(Load &load, const Step &step, QList<T> &elements, qint16 count, T (*convert)(const QString &))
+{
+    elements = QList<T>(count);
+    const QString fallback = step.fallback.value(load.cfg);
+    for (qint16 i = 0; i < count; ++i) {
+        const QString key = QStringLiteral("%1(%2)").arg(QLatin1String(step.key)).arg(i);
+        const QString v = load.get(QLatin1String(step.section), key, fallback);
+        elements[i] = convert(step.trimElements ? trimSpaces(v) : v);
+    }
+}
+
+QString asText(const QString &v)
+{
+    return v;
+}
+
+void readList(Load &load, const Step &step)
+{
+    qint16 &count = load.cfg.*std::get<qint16 CSysCfg::*>(step.field);
+    if (step.sizing == Sizing::MinusOneCopiesAccNo && count == -1) {
+        count = load.cfg.TotalAccNo;
+        load.lists.bankAccNoTypes = load.lists.accNoTypes;
+        return;
+    }
+    if (count < 1) {
+        if (step.sizing != Sizing::IfPositive)
+            subscriptOutOfRange();
+        std::visit(
+            [&](auto elements) {
+                if constexpr (!std::is_same_v<decltype(elements), std::monostate>)
+                    (load.lists.*elements).clear();
+            },
+            step.list);
+        return;
+    }
+    if (auto *texts = std::get_if<QStringList Lists::*>(&step.list))
+        fillList<QString>(load, step, load.lists.**texts, count, asText);
+    else if (auto *shorts = std::get_if<QList<qint16> Lists::*>(&step.list))
+        fillList<qint16>(load, step, load.lists.**shorts, count, ValueConversion::toNum16);
+    else if (auto *reals = std::get_if<QList<double> Lists::*>(&step.list))
+        fillList<double>(load, step, load.lists.**reals, count, ValueConversion::toReal);
+}
+
+void runLoad(Load &load)
+{
+    for (const Step &step : keyTable()) {
+        if (step.when && !step.when(load.cfg))
+            continue;
+        if (step.sizing == Sizing::Key)
+            readKey(load, step, QLatin1String(step.section));
+        else
+            readList(load, step);
+        if (step.after)
+            step.after(load);
+    }
+
+    CSysCfg &cfg = load.cfg;
+    const ProfileTable profiles = ProfileTable::installed();
+    const QString mode =
+        trimSpaces(load.get(QStringLiteral("USER"), QStringLiteral("MODE"), QStringLiteral("普通银行")));
+    cfg.Usermode = profiles.mode(mode).value_or(0);
+    const QString upper =
+        trimSpaces(load.get(QStringLiteral("USER"), QStringLiteral("UpperMode"), QStringLiteral("普通网点")));
+    if (const auto code = profiles.upperMode(upper))
+        cfg.m_UpperUserMode = *code;
+    const QString sub =
+        trimSpaces(load.get(QStringLiteral("USER"), QStringLiteral("SubMode"), QStringLiteral("普通网点")));
+    if (const auto code = profiles.subMode(sub))
+        cfg.m_SubUserMode = *code;
+
+    for (const ProfileStep &p : profileTable()) {
+        if (p.usermode == cfg.Usermode)
+            readKey(load, p.step, mode);
+    }
+}
+
+} // namespace
+
+struct CSysCfg::Private
+{
+    Lists lists;
+
+    // caches of the lazily read settings, each at its unread mark until read
+    qint16 preChequeNoLength = -1;
+    QString paramHostIp;
+    qint16 ifWriteAutoManualResult = -1;
+    qint16 hyConfigEnable = -1;
+    QString downloadFilePath;
+    qint16 printLogMode = -100;
+    qint32 ostrelGsYjkPrintFontSize = 0;
+    qint32 ostrelGsYjkPrintX = 0;
+    qint32 ostrelGsYjkPrintAccnoY = 0;
+    qint32 ostrelGsYjkPrintYjkY = 0;
+    qint32 ostrelGsYjkPrintDateY = 0;
+
+    std::unique_ptr<db::DbConnection> m_DbConn;
+};
+
+CSysCfg::CSysCfg(QObject *parent)
+    : tarnex::Object(parent), m_strIniFile(ConfigLocation::configFileFor(ConfigLocation::libraryFolder())),
+      m_strUserProfile(ConfigLocation::userProfile()), d(std::make_unique<Private>())
+{
+    setObjectName(kSource);
+}
+
+CSysCfg::~CSysCfg()
+{
+    if (d->m_DbConn)
+        d->m_DbConn->close();
+}
+
+QString CSysCfg::GetINIData(const QString &Section, const QString &Key, const QString &Default,
+                            const QString &FileName)
+{
+    return guarded(QString(), [&] { return readIni(Section, Key, Default, FileName); });
+}
+
+void CSysCfg::SetIniData(const QString &Section, const QString &Key, const QString &Value,
+                         const QString &FileName)
+{
+    guardedVoid([&] { IniFile::write(iniPath(FileName), Section, Key, Value); });
+}
+
+QString CSysCfg::iniPath(const QString &FileName) const
+{
+    return FileName.compare(QLatin1String("SEAL.INI"), Qt::CaseInsensitive) == 0 ? m_strIniFile : FileName;
+}
+
+QString CSysCfg::readIni(const QString &Section, const QString &Key, const QString &Default,
+                         const QString &FileName) const
+{
+    return keyValue(IniFile::read(iniPath(FileName), Section, Key), Default);
+}
 
 bool CSysCfg::GetParameter()
 {
-    return true;
+    return guarded(
+        false, named("GetParameter", [this] {
+            Load load{*this, d->lists, IniFile::fromFile(IniFile::resolve(m_strIniFile)), {}, {}, {}};
+            load.writeKey = [&](const QString &section, const QString &key, const QString &value) {
+                IniFile::write(m_strIniFile, section, key, value);
+                load.ini.setValue(section, key, value);
+            };
+            load.paramFromDb = [this](const QString &section, const QString &key, const QString &Default) {
+                return GetParamFromDb(section, key, Default);
+            };
+            try {
+                runLoad(load);
+            } catch (const tarnex::Error &e) {
+                showLoadFailure(e.description());
+                throw;
+            } catch (const std::exception &e) {
+                showLoadFailure(QString::fromUtf8(e.what()));
+                throw;
+            }
+            return true;
+        }));
+}
+
+namespace {
+
+// A setting read on first use and kept, unless what was read is the unread mark itself.
+template <class T, class Read, class Convert> T lazily(T &cache, T unread, Read read, Convert convert)
+{
+    if (cache == unread)
+        cache = convert(read());
+    return cache;
+}
+
+} // namespace
+
+QString CSysCfg::readSeal(const char *section, const char *key, const QString &Default) const
+{
+    return readIni(QLatin1String(section), QLatin1String(key), Default, QStringLiteral("SEAL.INI"));
+}
+
+qint16 CSysCfg::GetPreChequeNoLength()
+{
+    return guarded<qint16>(-1, named("GetPreChequeNoLength", [this] {
+        return lazily<qint16>(
+            d->preChequeNoLength, -1,
+            [this] { return readSeal("Brenlow", "PreChequeNoLength", QStringLiteral("10")); },
+            ValueConversion::toNum16);
+    }));
+}
+
+QString CSysCfg::GetParamHostIp()
+{
+    return guarded(QString(), named("GetParamHostIp", [this] {
+                       return lazily<QString>(
+                           d->paramHostIp, QString(),
+                           [this] { return readSeal("BANKPARAM", "PARAMHOSTIP", HostIP); },
+                           [](const QString &v) { return v; });
+                   }));
+}
+
+qint16 CSysCfg::GetIfWriteAutoManualResult()
+{
+    return guarded<qint16>(-1, named("GetIfWriteAutoManualResult", [this] {
+        return lazily<qint16>(
+            d->ifWriteAutoManualResult, -1,
+            [this] { return readSeal("LogCen", "IfWriteAutoManualResult", QStringLiteral("0")); },
+            ValueConversion::toNum16);
+    }));
+}
+
+qint16 CSysCfg::GetHyConfigEnable()
+{
+    return guarded<qint16>(-1, named("GetHyConfigEnable", [this] {
+        return lazily<qint16>(
+            d->hyConfigEnable, -1,
+            [this] { return readSeal("HYADM", "HyConfigEnable", QStringLiteral("1")); },
+            ValueConversion::toNum16);
+    }));
+}
+
+QString CSysCfg::GetDownloadFilePath()
+{
+    return guarded(
+        QString(), named("GetDownloadFilePath", [this] {
+            return lazily<QString>(
+                d->downloadFilePath, QString(),
+                [this] { return readSeal("Atktran", "DownloadFilePath", QString()); },
+                [this](QString path) {
+                    // a path written with '/' only is a path of this system and takes '/'
+                    const bool slashes = path.contains(QLatin1Char('/')) && !path.contains(QLatin1Char('\\'));
+                    if (!path.isEmpty() && !path.endsWith(QLatin1Char('\\')) &&
+                        !(slashes && path.endsWith(QLatin1Char('/'))))
+                        path += slashes ? QLatin1Char('/') : QLatin1Char('\\');
+                    return path.replace(QLatin1String("%USERPROFILE%"), m_strUserProfile, Qt::CaseSensitive);
+                });
+        }));
+}
+
+qint16 CSysCfg::GetPrintLogMode()
+{
+    return guarded<qint16>(-100, named("GetPrintLogMode", [this] {
+        return lazily<qint16>(
+            d->printLogMode, -100, [this] { return readSeal("rzgl", "PrintLogMode", QStringLiteral("0")); },
+            ValueConversion::toNum16);
+    }));
+}
+
+qint32 CSysCfg::GetOstrelGsYjkPrintFontSize()
+{
+    return guarded<qint32>(
+        0, named("GetOstrelGsYjkPrintFontSize", [this] {
+            return lazily<qint32>(
+                d->ostrelGsYjkPrintFontSize, 0,
+                [this] { return readSeal("Ostrel", "GsYjkPrintFontSize", QStringLiteral("12")); },
+                ValueConversion::toNum32);
+        }));
+}
+
+qint32 CSysCfg::GetOstrelGsYjkPrintX()
+{
+    return guarded<qint32>(
+        0, named("GetOstrelGsYjkPrintX", [this] {
+            return lazily<qint32>(
+                d->ostrelGsYjkPrintX, 0,
+                [this] { return readSeal("Ostrel", "GsYjkPrintX", QStringLiteral("200")); },
+                ValueConversion::toNum32);
+        }));
+}
+
+qint32 CSysCfg::GetOstrelGsYjkPrintAccnoY()
+{
+    return guarded<qint32>(
+        0, named("GetOstrelGsYjkPrintAccnoY", [this] {
+            return lazily<qint32>(
+                d->ostrelGsYjkPrintAccnoY, 0,
+                [this] { return readSeal("Ostrel", "GsYjkPrintAccnoY", QStringLiteral("500")); },
+                ValueConversion::toNum32);
+        }));
+}
+
+qint32 CSysCfg::GetOstrelGsYjkPrintYjkY()
+{
+    return guarded<qint32>(
+        0, named("GetOstrelGsYjkPrintYjkY", [this] {
+            return lazily<qint32>(
+                d->ostrelGsYjkPrintYjkY, 0,
+                [this] { return readSeal("Ostrel", "GsYjkPrintYjkY", QStringLiteral("500")); },
+                ValueConversion::toNum32);
+        }));
+}
+
+qint32 CSysCfg::GetOstrelGsYjkPrintDateY()
+{
+    return guarded<qint32>(
+        0, named("GetOstrelGsYjkPrintDateY", [this] {
+            return lazily<qint32>(
+                d->ostrelGsYjkPrintDateY, 0,
+                [this] { return readSeal("Ostrel", "GsYjkPrintDateY", QStringLiteral("500")); },
+                ValueConversion::toNum32);
+        }));
+}
+
+QString CSysCfg::CurHy()
+{
+    return guarded(QString(), [this] { return readSeal("LOGIN", "CURHY", QString()); });
+}
+
+namespace {
+
+// An element of a counted list by index: error 9 below 0, the fallback at or past the count.
+template <class T> T element(const QList<T> &elements, qint16 count, qint16 index, const T &fallback)
+{
+    if (index < 0)
+        subscriptOutOfRange();
+    return index < count && index < elements.size() ? elements.at(index) : fallback;
+}
+
+} // namespace
+
+QStringList CSysCfg::GetAccNoType()
+{
+    return guarded(QStringList(), [this] { return d->lists.accNoTypes; });
+}
+
+QString CSysCfg::GetAccNo(qint16 Index)
+{
+    return guarded(QString(), named("GetAccNo", [&] {
+                       return element(d->lists.accNoTypes, TotalAccNo, Index, QString());
+                   }));
+}
+
+qint16 CSysCfg::GetAccNoLen(qint16 Index)
+{
+    return guarded<qint16>(-1, named("GetAccNoLen", [&] {
+        if (Index < 0)
+            subscriptOutOfRange();
+        if (Index >= TotalAccNo || Index >= d->lists.accNoTypes.size())
+            return qint16(-1);
+        return static_cast<qint16>(d->lists.accNoTypes.at(Index).size());
+    }));
+}
+
+QString CSysCfg::GetBankAccNo(qint16 Index)
+{
+    return guarded(QString(), named("GetBankAccNo", [&] {
+                       return element(d->lists.bankAccNoTypes, TotalBankAccno, Index, QString());
+                   }));
+}
+
+QString CSysCfg::GetAccType(qint16 Index)
+{
+    return guarded(QString(), named("GetAccType", [&] {
+                       return element(d->lists.accTypes, TotalAccType, Index, QString());
+                   }));
+}
+
+QString CSysCfg::GetAccUse(qint16 Index)
+{
+    return guarded(QString(), named("GetAccUse", [&] {
+                       return element(d->lists.accUses, TotalAccUse, Index, QString());
+                   }));
+}
+
+QString CSysCfg::GetAccState(qint16 Index)
+{
+    return guarded(QString(), named("GetAccState", [&] {
+                       return element(d->lists.accStates, TotalAccState, Index, QString());
+                   }));
+}
+
+QString CSysCfg::GetCurrencyId(qint16 Index)
+{
+    return guarded(QString(), named("GetCurrencyId", [&] {
+                       return element(d->lists.currencyIds, TotalCurrencyId, Index, QString());
+                   }));
+}
+
+qint16 CSysCfg::GetCheckUsefulLifeKinds(qint16 Index)
+{
+    return guarded<qint16>(0, named("GetCheckUsefulLifeKinds", [&] {
+                               return element<qint16>(d->lists.checkUsefulLifeKinds,
+                                                      m_TotalCheckUsefulLifeKind, Index, 0);
+                           }));
+}
+
+double CSysCfg::GetDoubleSealQuotaByPztype(const qint16 &Pztype)
+{
+    return guarded(0.0, [&] {
+        const Lists &l = d->lists;
+        const qsizetype n = std::min(l.specialDoubleSealPztypes.size(), l.specialDoubleSealQuotas.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            if (l.specialDoubleSealPztypes.at(i) == Pztype)
+                return l.specialDoubleSealQuotas.at(i);
+        }
+        return m_DoubleSealQuota;
+    });
+}
+
+QString CSysCfg::GetLocalQueryString()
+{
+    return guarded(QString(), named("GetLocalQueryString", [this] {
+                       const qsizetype n = std::min<qsizetype>(TotalAccNo, d->lists.accNoTypes.size());
+                       if (n < 1)
+                           throw tarnex::Error(kInvalidCall, QString(),
+                                               QStringLiteral("无效的过程调用或参数"));
+                       QString text;
+                       for (qsizetype i = 0; i < n; ++i) {
+                           QString pattern = trimSpaces(d->lists.accNoTypes.at(i));
+                           pattern.replace(QLatin1Char('\''), QLatin1String("''"));
+                           text += QLatin1String("ACCNO like '") + pattern + QLatin1String("' or ");
+                       }
+                       text.chop(3);
+                       text.replace(QLatin1Char('?'), QLatin1Char('_'));
+                       text.replace(QLatin1Char('*'), QLatin1Char('%'));
+                       return text;
+                   }));
+}
+
+void CSysCfg::ConnectDb()
+{
+    if (d->m_DbConn)
+        return;
+    d->m_DbConn = std::make_unique<db::DbConnection>();
+    db::DbConnection &conn = *d->m_DbConn;
+    conn.setDatabaseKind(BaseMode);
+    conn.setBaseFolder(QFileInfo(m_strIniFile).absolutePath());
+    const db::DbLogin login = db::DbLogin::forConfigFile(iniFile());
+    conn.open(QStringLiteral("Server=") + ServerName + QStringLiteral(";Database=") + SQLLocalBase,
+              login.user, login.password, true);
+    if (conn.errorCode() != 0)
+        throw tarnex::Error(tarnex::Error::Connection, QStringLiteral("CSysCfg.ConnectDb()"),
+                            QStringLiteral("连接数据库") + ServerName + QStringLiteral(" 失败！") +
+                                conn.errorText());
+}
+
+QString CSysCfg::GetParamFromDb(const QString &Section, const QString &Key, const QString &Default)
+{
+    ConnectDb();
+    // the values travel bound, so no text of seal.ini can change what the statement does
+    db::DbQuery query;
+    query.open(QStringLiteral("select * from parameter where ParamEnName=? and RegionName=? and ? like wdh "
+                              "and IsValid=1"),
+               *d->m_DbConn, 3, 1, 1, 1, {Key, Section, DepartID});
+    const QString value = query.rowCount() >= 1 ? query.fieldValue(QStringLiteral("ParamValue")) : Default;
+    query.close();
+    return value;
 }

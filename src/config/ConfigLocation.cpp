@@ -1,0 +1,55 @@
+#include "config/ConfigLocation.h"
+
+#include "config/IniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace ConfigLocation {
+
+QString libraryFolder()
+{
+#if defined(Q_OS_WIN)
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&libraryFolder), &module);
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
+    return QFileInfo(QString::fromWCharArray(path, int(length))).absolutePath();
+#else
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&libraryFolder), &info) == 0 || !info.dli_fname)
+        return QDir::currentPath();
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+#endif
+}
+
+QString configFileFor(const QString &libraryFolder)
+{
+    const QString beside = IniFile::resolve(QDir(libraryFolder).filePath(QStringLiteral("seal.ini")));
+    if (QFileInfo(beside).isFile())
+        return beside;
+    // the redirected path is taken as it stands, without testing that it exists
+    QString target =
+        IniFile::read(QStringLiteral("CONVERT.INI"), QStringLiteral("SYSTEM"), QStringLiteral("INITCFG"))
+            .value_or(QString())
+            .trimmed();
+    if (target.isEmpty())
+        target = QStringLiteral("SEAL.INI");
+    return IniFile::resolve(target);
+}
+
+QString userProfile()
+{
+    if (qEnvironmentVariableIsSet("USERPROFILE"))
+        return qEnvironmentVariable("USERPROFILE");
+    return QDir::homePath();
+}
+
+} // namespace ConfigLocation

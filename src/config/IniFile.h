@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+/// An initialisation file held as its bytes, read and written the way the workstations' profile-string
+/// functions do: section and key names without regard to letter case, the first of two equal sections or
+/// keys wins, values trimmed and cut to 255 characters, one pair of quotes removed. A write changes only the
+/// bytes it must; everything else (comments, order, spacing, line endings, encoding and BOM) stays.
+class IniFile
+{
+public:
+    /// How the bytes are encoded: a BOM decides, else valid UTF-8 is UTF-8 and anything else GB18030.
+    enum class Encoding
+    {
+        Utf8,
+        Utf16LE,
+        Utf16BE,
+        Gb18030,
+    };
+    /// Whether the bytes came from a file, and whether that file could be read.
+    enum class Origin
+    {
+        Memory,
+        Read,
+        Missing,
+        Unreadable, // a folder, a special file, no permission: read as empty, never overwritten
+    };
+
+    /// The longest value a read gives back, in characters.
+    static constexpr qsizetype MaxValueLength = 255;
+
+    /// An empty file (UTF-8 without BOM; new lines end in CRLF).
+    IniFile();
+    /// Parses bytes as they stand in a file.
+    static IniFile fromBytes(const QByteArray &bytes);
+    /// Reads a file by its full path; a file that cannot be read gives an empty one (see origin()).
+    static IniFile fromFile(const QString &path);
+
+    /// The value of section/key, or nothing when the section, the key or its '=' is missing.
+    std::optional<QString> value(const QString &section, const QString &key) const;
+    /// Sets section/key to value, adding the key or the section where missing; true when a byte changed.
+    bool setValue(const QString &section, const QString &key, const QString &value);
+
+    const QByteArray &bytes() const { return m_bytes; }
+    Encoding encoding() const { return m_encoding; }
+    bool hasBom() const { return m_dataBegin > 0; }
+    Origin origin() const { return m_origin; }
+
+    /// Replaces the file at path atomically (temporary file beside it, then rename), keeping its
+    /// permissions; false, with the old file whole, when that fails.
+    bool save(const QString &path) const;
+
+    /// Reads section/key of the file fileName (resolved with resolve()).
+    static std::optional<QString> read(const QString &fileName, const QString &section, const QString &key);
+    /// Writes section/key into the file fileName, creating it when missing. Touches nothing when the value
+    /// is already there, and never replaces a file that could not be read or may not be written. True when
+    /// the file holds the value afterwards.
+    static bool write(const QString &fileName, const QString &section, const QString &key,
+                      const QString &value);
+
+    /// The folder a file name without a folder lives in: $TARNEX_SYSTEM_DIR, else /etc/tarnex.
+    static QString systemFolder();
+    /// The full path of fileName: a bare name in the system folder, any other relative name against the
+    /// current folder. Where no file of that exact name exists, one whose name differs only in letter case
+    /// is taken, as on the workstations.
+    static QString resolve(const QString &fileName);
+
+private:
+    struct Line
+    {
+        qsizetype begin = 0; // content, blanks included
+        qsizetype end = 0;
+        qsizetype next = 0; // after the line break; == end on a last line without one
+    };
+    struct Entry
+    {
+        qsizetype valueBegin = 0; // bytes a write replaces
+        qsizetype valueEnd = 0;
+        QString value;
+    };
+    struct Section
+    {
+        qsizetype lastLine = 0; // the header, or the last entry; a new key goes after it
+        QHash<QString, Entry> keys;
+    };
+
+    void detectEncoding();
+    void parse();
+    char16_t unitAt(qsizetype pos) const;
+    bool isBlank(qsizetype pos) const;
+    QString decode(qsizetype begin, qsizetype end) const;
+    QByteArray encode(const QString &text) const;
+
+    QByteArray m_bytes;
+    Encoding m_encoding = Encoding::Utf8;
+    Origin m_origin = Origin::Memory;
+    int m_unit = 1;            // bytes a code unit
+    qsizetype m_dataBegin = 0; // after the BOM
+    qsizetype m_dataEnd = 0;   // before a stray half code unit
+    QByteArray m_eol;
+    QList<Line> m_lines;
+    QList<Section> m_sections;
+    QHash<QString, qsizetype> m_sectionIndex; // folded name -> first section of that name
+};
