@@ -108,8 +108,12 @@ void QueryDialog::finishControls(std::vector<KeyRule> rules, int closeKeys)
             button->setAutoDefault(false);
             button->setDefault(false);
         }
-        if (auto *combo = qobject_cast<QComboBox *>(w))
+        if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            // Typed text stays as typed: never a new entry, never completed to an entry's text.
             combo->setInsertPolicy(QComboBox::NoInsert);
+            if (combo->isEditable())
+                combo->setCompleter(nullptr);
+        }
     }
     std::stable_sort(tabbed.begin(), tabbed.end(), [](const QWidget *a, const QWidget *b) {
         return a->property(kTabIndex).toInt() < b->property(kTabIndex).toInt();

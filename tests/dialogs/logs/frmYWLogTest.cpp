@@ -1,0 +1,509 @@
+#include "support/BranchTable.h"
+#include "support/DialogDriver.h"
+#include "support/TestConfig.h"
+
+#include <tarnex/CTarnex.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+using namespace DialogDriver;
+
+namespace {
+
+const QString kNoInput =
+    QStringLiteral(" where  ACCNO  LIKE  '%'  and (Opcode Like '%')  And  OPTYPE  LIKE  '%'   "
+                   "And Opdate Between '1980-01-01' And '3000-01-01'");
+
+// The clause with one fragment value replaced.
+QString clause(const QString &acc = QStringLiteral("%"), const QString &hy = QStringLiteral("%"),
+               const QString &opType = QStringLiteral("%"),
+               const QString &start = QStringLiteral("1980-01-01"),
+               const QString &end = QStringLiteral("3000-01-01"))
+{
+    return QStringLiteral(" where  ACCNO  LIKE  '") + acc + QStringLiteral("'  and (Opcode Like '") + hy +
+           QStringLiteral("')  And  OPTYPE  LIKE  '") + opType + QStringLiteral("'   And Opdate Between '") +
+           start + QStringLiteral("' And '") + end + QStringLiteral("'");
+}
+
+struct Flags
+{
+    bool showWdh = false;
+    bool showYjk = false;
+};
+
+} // namespace
+
+class frmYWLogTest : public QObject
+{
+    Q_OBJECT
+
+    // 001 has 0011 and 0012 below it, 0011 has 00111.
+    std::unique_ptr<BranchTable> m_branches;
+
+    QByteArray ini(int usermode, int bankLevel = 0) const
+    {
+        return sealIni(usermode, bankLevel, m_branches->path());
+    }
+
+    static void show(CTarnex &t, Flags flags = {}, qint32 count = 2,
+                     const QStringList &names = {QStringLiteral("Deposit"), QStringLiteral("存款")})
+    {
+        t.showComplex(QStringLiteral("YWRZ"), {7, 8}, names, {}, {}, count, 0, 4, 19, 0, flags.showWdh,
+                      flags.showYjk);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_branches = std::make_unique<BranchTable>(QList<QPair<QString, QString>>{{"000", ""},
+                                                                                  {"001", "000"},
+                                                                                  {"0011", "001"},
+                                                                                  {"0012", "001"},
+                                                                                  {"00111", "0011"},
+                                                                                  {"002", "000"}});
+    }
+
+    void noInputGivesTheFullDefaultClause()
+    {
+        TestConfig cfg(ini(0));
+        CTarnex t;
+        drive([&](QWidget *d) { click(d, "BtnOk"); });
+        show(t);
+        QCOMPARE(t.SQLStr(), kNoInput);
+    }
+
+    void typedFieldsEnterTheClause_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("account-star") << "TxtAccNo"
+                                      << " 12* " << clause("12%");
+        QTest::newRow("account-question") << "TxtAccNo"
+                                          << "6?2" << clause("6_2");
+        QTest::newRow("teller-no-wildcards") << "TxtHy"
+                                             << "ab*" << clause("%", "ab*");
+        QTest::newRow("teller-spaces-only") << "TxtHy"
+                                            << "   " << clause();
+        QTest::newRow("teller-trimmed") << "TxtHy"
+                                        << " 01 " << clause("%", "01");
+        QTest::newRow("type-typed-not-chosen") << "comOpType"
+                                               << "转账" << clause("%", "%", "转账");
+        QTest::newRow("start-date") << "MaskBoxKs"
+                                    << "20091113" << clause("%", "%", "%", "2009-11-13");
+        QTest::newRow("end-date") << "MaskBoxJs"
+                                  << "20091113" << clause("%", "%", "%", "1980-01-01", "2009-11-13");
+        // Typed text never ends or escapes a literal; wildcards the operator types act as wildcards.
+        QTest::newRow("account-quote") << "TxtAccNo"
+                                       << "1' or '1'='1" << clause("1 or 1=1");
+        QTest::newRow("account-backslash") << "TxtAccNo"
+                                           << "12\\'" << clause("12");
+        QTest::newRow("account-percent") << "TxtAccNo"
+                                         << "1%_" << clause("1%_");
+        QTest::newRow("teller-quote") << "TxtHy"
+                                      << "a')" << clause("%", "a)");
+        QTest::newRow("teller-backslash") << "TxtHy"
+                                          << "a\\" << clause("%", "a");
+        QTest::newRow("type-quote") << "comOpType"
+                                    << "x' or 'y" << clause("%", "%", "x or y");
+        QTest::newRow("account-long")
+            << "TxtAccNo" << QString(19, QLatin1Char('9')) + "123" << clause(QString(19, QLatin1Char('9')));
+    }
+
+    void typedFieldsEnterTheClause()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        TestConfig cfg(ini(0));
+        CTarnex t;
+        drive([&](QWidget *d) {
+            type(d, field.toLatin1().constData(), typed);
+            click(d, "BtnOk");
+        });
+        show(t);
+        QCOMPARE(t.SQLStr(), expected);
+    }
+
+    // A type chosen from the list enters as its description, never as its identifier; the first, empty entry
+    // is a choice too (it counts as a condition) and gives "%".
+    void chosenTypeEntersAsItsDescription_data()
+    {
+        QTest::addColumn<int>("downs");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty-entry") << 1 << clause();
+        QTest::newRow("first-type") << 2 << clause("%", "%", "Deposit");
+        QTest::newRow("second-type") << 3 << clause("%", "%", "存款");
+    }
+
+    void chosenTypeEntersAsItsDescription()
+    {
+        QFETCH(int, downs);
+        QFETCH(QString, expected);
+        // Level 2 would ask if the choice did not count as a condition; no message is answered here.
+        TestConfig cfg(ini(0, 2));
+        CTarnex t;
+        int count = 0;
+        QString stillFocused;
+        drive([&](QWidget *d) {
+            focus(d, "comOpType");
+            for (int i = 0; i < downs; ++i)
+                press(d, Qt::Key_Down);
+            stillFocused = focused(d);
+            count = qobject_cast<QComboBox *>(control(d, "comOpType"))->count();
+            click(d, "BtnOk");
+        });
+        show(t);
+        QCOMPARE(stillFocused, QStringLiteral("comOpType"));
+        QCOMPARE(count, 3);
+        QCOMPARE(t.SQLStr(), expected);
+    }
+
+    void typeTypedButNotChosenIsNoCondition()
+    {
+        TestConfig cfg(ini(0, 2));
+        CTarnex t;
+        QString shown;
+        drive([&](QWidget *d) {
+            // A beginning of an entry stays as typed: the list completes nothing on its own.
+            type(d, "comOpType", QStringLiteral("Dep"));
+            shown = answerMessage(d, QMessageBox::Yes, [&] { click(d, "BtnOk"); });
+        });
+        show(t);
+        QVERIFY(shown.startsWith(QStringLiteral("Question|")));
+        QCOMPARE(t.SQLStr(), clause("%", "%", "Dep"));
+    }
+
+    void noConditionByProfileAndLevel()
+    {
+        {
+            TestConfig cfg(ini(54, 2));
+            CTarnex t;
+            QString shown;
+            drive([&](QWidget *d) {
+                shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "BtnOk"); });
+                click(d, "BtnCancel");
+            });
+            show(t);
+            QCOMPARE(shown, QStringLiteral("Information|提示信息|请输入查询条件!|Ok|Ok"));
+            QCOMPARE(t.SQLStr(), QString());
+        }
+        {
+            TestConfig cfg(ini(0, 2));
+            CTarnex t;
+            QString first;
+            bool open = false;
+            drive([&](QWidget *d) {
+                first = answerMessage(d, QMessageBox::No, [&] { click(d, "BtnOk"); });
+                open = d->isVisible();
+                answerMessage(d, QMessageBox::Yes, [&] { click(d, "BtnOk"); });
+            });
+            show(t);
+            QCOMPARE(first,
+                     QStringLiteral(
+                         "Question|提示信息|未输入任何查询条件，查询可能需要很长时间，是否继续？|Yes|No|No"));
+            QVERIFY(open);
+            QCOMPARE(t.SQLStr(), kNoInput);
+        }
+    }
+
+    void dateRefusalsKeepTheDialogOpen_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focusAfter");
+        QTest::newRow("bad-start") << "20090230"
+                                   << ""
+                                   << "起始日期格式错误，请重新输入！"
+                                   << "MaskBoxKs";
+        QTest::newRow("bad-end") << ""
+                                 << "2009"
+                                 << "截止日期格式错误，请重新输入！"
+                                 << "MaskBoxJs";
+        QTest::newRow("end-before-start") << "20091113"
+                                          << "20091112"
+                                          << "截止日期不能小于起始日期，请重新输入！"
+                                          << "MaskBoxJs";
+    }
+
+    void dateRefusalsKeepTheDialogOpen()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, message);
+        QFETCH(QString, focusAfter);
+        TestConfig cfg(ini(0));
+        CTarnex t;
+        QString shown, focusedAfter;
+        drive([&](QWidget *d) {
+            type(d, "MaskBoxKs", start);
+            type(d, "MaskBoxJs", end);
+            shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "BtnOk"); });
+            focusedAfter = focused(d);
+            press(d, Qt::Key_Escape);
+        });
+        show(t);
+        QCOMPARE(shown, QStringLiteral("Warning|提示信息|") + message + QStringLiteral("|Ok|Ok"));
+        QCOMPARE(focusedAfter, focusAfter);
+        QCOMPARE(t.SQLStr(), QString());
+    }
+
+    void sealCardNumberIsAppendedAfterTheBranch()
+    {
+        TestConfig cfg(ini(0));
+        CTarnex t;
+        drive([&](QWidget *d) {
+            type(d, "txtWdh", QStringLiteral("00*"));
+            type(d, "TxtYJKNumber", QStringLiteral(" 0012 "));
+            click(d, "BtnOk");
+        });
+        show(t, {true, true});
+        QCOMPARE(t.SQLStr(), kNoInput + " and  ( wdh like '00%') And YJKNUMBER like '0012'");
+    }
+
+    // The refused number empties the field and takes the focus back; the number typed before it must not
+    // stay behind as a hidden condition.
+    void refusedSealCardLeavesNoConditionBehind()
+    {
+        TestConfig cfg(ini(0));
+        CTarnex t;
+        QString shown, focusAfter, fieldText;
+        drive([&](QWidget *d) {
+            type(d, "TxtYJKNumber", QStringLiteral("0012"));
+            focus(d, "TxtHy");
+            type(d, "TxtYJKNumber", QStringLiteral("12a"));
+            shown = answerMessage(d, QMessageBox::Ok, [&] { press(d, Qt::Key_Return); });
+            QTRY_COMPARE(focused(d), QStringLiteral("TxtYJKNumber"));
+            fieldText = qobject_cast<QLineEdit *>(control(d, "TxtYJKNumber"))->text();
+            click(d, "BtnOk");
+        });
+        show(t, {false, true});
+        QCOMPARE(shown, QStringLiteral("NoIcon|Tarnex|输入非法字符，请输入正确的数字！|Ok|Ok"));
+        QCOMPARE(fieldText, QString());
+        QCOMPARE(t.SQLStr(), kNoInput);
+    }
+
+    void withoutShowYjkTheFieldIsDisabledAndIgnored()
+    {
+        TestConfig cfg(ini(0));
+        CTarnex t;
+        bool enabled = true;
+        QColor background, disabledText;
+        drive([&](QWidget *d) {
+            auto *yjk = control(d, "TxtYJKNumber");
+            enabled = yjk->isEnabled();
+            background = yjk->palette().color(QPalette::Disabled, QPalette::Base);
+            disabledText = yjk->palette().color(QPalette::Disabled, QPalette::Text);
+            // Enter from the account field skips the disabled field.
+            focus(d, "TxtAccNo");
+            press(d, Qt::Key_Return);
+            QCOMPARE(focused(d), QStringLiteral("TxtHy"));
+            click(d, "BtnOk");
+        });
+        show(t);
+        QVERIFY(!enabled);
+        QCOMPARE(background, disabledText);
+        QCOMPARE(t.SQLStr(), kNoInput);
+    }
+
+    void branchCondition_data()
+    {
+        QTest::addColumn<int>("usermode");
+        QTest::addColumn<bool>("showWdh");
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<QString>("appended");
+        QTest::newRow("pattern") << 0 << true << "001" << false << " and  ( wdh like '001')";
+        QTest::newRow("pattern-star") << 0 << true << "00*" << false << " and  ( wdh like '00%')";
+        QTest::newRow("lone-star-no-condition") << 0 << true << "*" << false << "";
+        QTest::newRow("hidden-field-ignored") << 65 << false << "" << false << "";
+        QTest::newRow("sub-branches")
+            << 65 << true << "001" << true << " and  ( wdh in ('001','0011','00111','0012'))";
+        QTest::newRow("leaf-branch") << 65 << true << "0012" << true << " and  ( wdh in ('0012'))";
+        QTest::newRow("quote-in-pattern") << 0 << true << "0'01" << false << " and  ( wdh like '001')";
+    }
+
+    void branchCondition()
+    {
+        QFETCH(int, usermode);
+        QFETCH(bool, showWdh);
+        QFETCH(QString, branch);
+        QFETCH(bool, tick);
+        QFETCH(QString, appended);
+        TestConfig cfg(ini(usermode));
+        CTarnex t;
+        bool wdhVisible = false, subVisible = false;
+        drive([&](QWidget *d) {
+            wdhVisible = control(d, "txtWdh")->isVisible();
+            subVisible = control(d, "chkSub")->isVisible();
+            if (showWdh)
+                type(d, "txtWdh", branch);
+            if (tick)
+                qobject_cast<QCheckBox *>(control(d, "chkSub"))->setChecked(true);
+            click(d, "BtnOk");
+        });
+        show(t, {showWdh, false});
+        QCOMPARE(wdhVisible, showWdh);
+        QCOMPARE(subVisible, showWdh && usermode == 65);
+        QCOMPARE(t.SQLStr(), kNoInput + appended);
+    }
+
+    void unknownBranchIsRefusedAndCancelLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("branch");
+        QTest::newRow("missing") << "999";
+        // The existence question takes the text as typed: no such branch number as 00*.
+        QTest::newRow("pattern-is-no-branch") << "00*";
+        QTest::newRow("quote") << "001'";
+    }
+
+    void unknownBranchIsRefusedAndCancelLeavesNothing()
+    {
+        QFETCH(QString, branch);
+        TestConfig cfg(ini(65));
+        CTarnex t;
+        QString shown, focusAfter;
+        drive([&](QWidget *d) {
+            type(d, "txtWdh", branch);
+            qobject_cast<QCheckBox *>(control(d, "chkSub"))->setChecked(true);
+            shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "BtnOk"); });
+            focusAfter = focused(d);
+            click(d, "BtnCancel");
+        });
+        show(t, {true, false});
+        QCOMPARE(shown, QStringLiteral("Warning|提示信息|输入的网点号不存在，请重新输入！|Ok|Ok"));
+        QCOMPARE(focusAfter, QStringLiteral("txtWdh"));
+        QCOMPARE(t.SQLStr(), QString());
+    }
+
+    // Enter, Down and Up as the key table gives them; Enter in the list moves on without adding an entry,
+    // and only Enter on the focused OK button confirms.
+    void keysMoveAsTheTableSays()
+    {
+        TestConfig cfg(ini(0));
+        CTarnex t;
+        QStringList trail;
+        int entries = 0;
+        drive([&](QWidget *d) {
+            auto step = [&](Qt::Key key) {
+                press(d, key);
+                trail << focused(d);
+            };
+            trail << focused(d);
+            step(Qt::Key_Return); // txtWdh -> TxtAccNo
+            step(Qt::Key_Down);   // -> TxtYJKNumber
+            step(Qt::Key_Up);     // -> TxtAccNo
+            step(Qt::Key_Down);
+            step(Qt::Key_Down);   // -> TxtHy
+            step(Qt::Key_Return); // -> MaskBoxKs
+            step(Qt::Key_Down);   // nothing
+            step(Qt::Key_Return); // -> MaskBoxJs
+            step(Qt::Key_Up);     // -> MaskBoxKs
+            step(Qt::Key_Return);
+            type(d, "comOpType", QStringLiteral("新类型"));
+            step(Qt::Key_Return); // -> BtnOk
+            entries = qobject_cast<QComboBox *>(control(d, "comOpType"))->count();
+            press(d, Qt::Key_Return);
+        });
+        show(t, {true, true});
+        QCOMPARE(trail,
+                 QStringList({"txtWdh", "TxtAccNo", "TxtYJKNumber", "TxtAccNo", "TxtYJKNumber", "TxtHy",
+                              "MaskBoxKs", "MaskBoxKs", "MaskBoxJs", "MaskBoxKs", "MaskBoxJs", "BtnOk"}));
+        QCOMPARE(entries, 3);
+        QCOMPARE(t.SQLStr(), clause("%", "%", "新类型"));
+    }
+
+    void escClosesFromAnyField_data()
+    {
+        QTest::addColumn<QString>("field");
+        for (const char *f : {"TxtAccNo", "MaskBoxJs", "comOpType", "BtnOk"})
+            QTest::newRow(f) << f;
+    }
+
+    void escClosesFromAnyField()
+    {
+        QFETCH(QString, field);
+        TestConfig cfg(ini(0));
+        CTarnex t;
+        drive([&](QWidget *d) { click(d, "BtnOk"); });
+        show(t);
+        QCOMPARE(t.SQLStr(), kNoInput);
+        drive([&](QWidget *d) {
+            type(d, "TxtAccNo", QStringLiteral("1"));
+            focus(d, field.toLatin1().constData());
+            press(d, Qt::Key_Escape);
+        });
+        show(t);
+        QCOMPARE(t.SQLStr(), QString());
+    }
+
+    void countPastTheListsFailsBeforeShowing()
+    {
+        TestConfig cfg(ini(0));
+        CTarnex t;
+        drive([&](QWidget *d) { click(d, "BtnOk"); });
+        show(t);
+        // No dialog may appear: a modal one would block these calls.
+        show(t, {}, 3);
+        QCOMPARE(t.LastErrorNumber(), int(tarnex::Error::SubscriptOutOfRange));
+        QCOMPARE(t.SQLStr(), kNoInput);
+        show(t, {}, 2, {QStringLiteral("only one")});
+        QCOMPARE(t.LastErrorNumber(), int(tarnex::Error::SubscriptOutOfRange));
+        t.showComplex(QStringLiteral("YWRZ"), {}, {}, {}, {}, 0, 0, -1);
+        QCOMPARE(t.LastErrorNumber(), int(tarnex::Error::InvalidPropertyValue));
+        QCOMPARE(t.SQLStr(), kNoInput);
+    }
+
+    void namesTabPositionsAndTexts()
+    {
+        TestConfig cfg(ini(65));
+        CTarnex t;
+        QStringList names, texts;
+        QList<int> tabs;
+        QStringList list;
+        int hyMax = 0, accMax = 0, wdhMax = 0, yjkMax = 0;
+        drive([&](QWidget *d) {
+            names << d->objectName() << d->windowTitle();
+            for (const char *c : {"txtWdh", "TxtAccNo", "TxtYJKNumber", "TxtHy", "MaskBoxKs", "MaskBoxJs",
+                                  "comOpType", "BtnOk", "BtnCancel", "chkSub"})
+                tabs << control(d, c)->property("TabIndex").toInt();
+            for (const char *c : {"lblWDH", "Label1", "lblStart", "lblEnd", "Label3"})
+                texts << qobject_cast<QLabel *>(control(d, c))->text();
+            for (QLabel *l : d->findChildren<QLabel *>(QStringLiteral("Label2")))
+                texts << QString::number(l->property("Index").toInt()) + l->text();
+            texts << qobject_cast<QPushButton *>(control(d, "BtnOk"))->text()
+                  << qobject_cast<QPushButton *>(control(d, "BtnCancel"))->text()
+                  << qobject_cast<QCheckBox *>(control(d, "chkSub"))->text();
+            auto *box = qobject_cast<QComboBox *>(control(d, "comOpType"));
+            for (int i = 0; i < box->count(); ++i)
+                list << box->itemText(i) + "=" + box->itemData(i).toString();
+            list << QString::number(box->currentIndex()) + box->currentText();
+            hyMax = qobject_cast<QLineEdit *>(control(d, "TxtHy"))->maxLength();
+            accMax = qobject_cast<QLineEdit *>(control(d, "TxtAccNo"))->maxLength();
+            wdhMax = qobject_cast<QLineEdit *>(control(d, "txtWdh"))->maxLength();
+            yjkMax = qobject_cast<QLineEdit *>(control(d, "TxtYJKNumber"))->maxLength();
+            press(d, Qt::Key_Escape);
+        });
+        show(t, {true, true});
+        QCOMPARE(names, QStringList({"frmYWLog", "复合查询"}));
+        QCOMPARE(tabs, QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 17}));
+        QCOMPARE(texts, QStringList({"网点号:", "操作行员:", "起始日期:", "截止日期:", "业务类型:",
+                                     "0帐号特征:", "2印鉴卡号:", "确定", "取消", "包含子机构"}));
+        QCOMPARE(list, QStringList({"=", "Deposit=7", "存款=8", "-1"}));
+        QCOMPARE(hyMax, 4);
+        QCOMPARE(accMax, 19);
+        QCOMPARE(wdhMax, 20);
+        QCOMPARE(yjkMax, 8);
+    }
+};
+
+QTEST_MAIN(frmYWLogTest)
+#include "frmYWLogTest.moc"
