@@ -1,4 +1,7 @@
+#include "support/BranchTable.h"
+#include "support/DialogDriver.h"
 #include "support/ModalDriver.h"
+#include "support/TestConfig.h"
 
 #include <tarnex/CTarnex.h>
 #include <tarnex/tarnex.h>
@@ -22,7 +25,23 @@ class CTarnexByNameTest : public QObject
         });
     }
 
+    // The dialogs with a branch field connect to the branch table when they load.
+    std::unique_ptr<BranchTable> m_branches;
+    std::unique_ptr<TestConfig> m_config;
+
 private slots:
+    void initTestCase()
+    {
+        m_branches = std::make_unique<BranchTable>(QList<QPair<QString, QString>>{{"001", "000"}});
+        m_config = std::make_unique<TestConfig>(DialogDriver::sealIni(0, 0, m_branches->path()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_config.reset();
+        m_branches.reset();
+    }
+
     void factoryCreatesByClassName()
     {
         QVERIFY(tarnex::canUnloadNow());
@@ -139,7 +158,8 @@ private slots:
         std::unique_ptr<QObject> t(tarnex::createObject(QStringLiteral("CTarnex")));
         QVERIFY(QMetaObject::invokeMethod(t.get(), "showAcc", Q_ARG(qint32, -1)));
         QCOMPARE(t->property("LastErrorNumber").toInt(), int(tarnex::Error::InvalidPropertyValue));
-        QCOMPARE(t->property("LastErrorSource").toString(), QStringLiteral("CTarnex.showAcc()"));
+        // The field that refused the length names itself.
+        QCOMPARE(t->property("LastErrorSource").toString(), QStringLiteral("frmAcc.txtAcc"));
         QVERIFY(!t->property("LastErrorDescription").toString().isEmpty());
 
         auto *direct = static_cast<CTarnex *>(t.get());
