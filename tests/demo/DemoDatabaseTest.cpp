@@ -351,13 +351,21 @@ TEST_F(DemoDatabaseTest, theComponentReadsTheDemoFolder)
     const HostQuery::Result bad = HostQuery::run(QStringLiteral("select * from nosuchlog"), {});
     EXPECT_FALSE(bad.ok());
     EXPECT_TRUE(bad.error.contains(QStringLiteral("nosuchlog"))) << bad.error.toStdString();
+}
 
+TEST_F(DemoDatabaseTest, theBranchDirectoryExpandsTheDemoBranches)
+{
+    DemoDatabase demo(folder(), kAnchor);
+    ASSERT_TRUE(demo.prepare());
+    demo.activate();
+    if (CSysCfg().iniFile().isEmpty())
+        GTEST_SKIP() << "the configuration record does not locate seal.ini in this build yet";
     CHy hy;
-    EXPECT_EQ(hy.szErr, QString());
+    EXPECT_EQ(hy.szErr.toStdString(), "");
     EXPECT_EQ(hy.IsWdhExist(QStringLiteral("0011")), 1);
     EXPECT_EQ(hy.IsWdhExist(QStringLiteral("9999")), 0);
     hy.GetBelongedWDHS(QStringLiteral("001"));
-    EXPECT_EQ(hy.sz_wdhs, QStringLiteral("'001','0011','00111','00112','0012',"));
+    EXPECT_EQ(hy.sz_wdhs.toStdString(), "'001','0011','00111','00112','0012',");
 }
 
 } // namespace

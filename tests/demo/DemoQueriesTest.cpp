@@ -1,0 +1,429 @@
+// Every filter text the dialogs produce, typed in as an operator would, runs on the demo database and returns
+// exactly the rows an independent reading of the data expects.
+#include "DemoDatabase.h"
+#include "DemoWindow.h"
+#include "HostQuery.h"
+#include "QueryKind.h"
+
+#include "support/ModalDriver.h"
+
+#include <tarnex/CSysCfg.h>
+#include <tarnex/CTarnex.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+#include <QtTest/QtTest>
+
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace {
+
+using Row = QVariantMap; // column names in lower case
+using Operate = std::function<void(QWidget *dialog)>;
+using Expect = std::function<bool(const Row &row)>;
+
+const QDate kAnchor(2025, 6, 30);
+
+QString text(const Row &row, const char *column)
+{
+    return row.value(QLatin1String(column)).toString();
+}
+
+// The whole table as it is in the file, read past the component.
+QList<Row> readTable(const QString &file, const QString &table)
+{
+    const QString name = QStringLiteral("expect-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QList<Row> rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select * from ") + table);
+        while (q.next()) {
+            Row row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row.insert(q.record().fieldName(i).toLower(), q.value(i));
+            rows.append(row);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+// The operator's hands.
+void typeInto(QWidget *dialog, const char *field, const QString &typed)
+{
+    auto *edit = dialog->findChild<QLineEdit *>(QLatin1String(field));
+    QVERIFY2(edit, field);
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+}
+
+void pressEnter(QWidget *dialog)
+{
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+    QTest::keyClick(target, Qt::Key_Return);
+}
+
+void clickButton(QWidget *dialog, const char *button)
+{
+    auto *b = dialog->findChild<QAbstractButton *>(QLatin1String(button));
+    QVERIFY2(b, button);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void chooseEntry(QWidget *dialog, const char *combo, const QString &entry)
+{
+    auto *box = dialog->findChild<QComboBox *>(QLatin1String(combo));
+    QVERIFY2(box, combo);
+    box->setFocus(Qt::MouseFocusReason);
+    const int index = box->findText(entry);
+    QVERIFY2(index >= 0, qPrintable(entry));
+    box->setCurrentIndex(index);
+}
+
+void tick(QWidget *dialog, const char *check)
+{
+    auto *box = dialog->findChild<QCheckBox *>(QLatin1String(check));
+    QVERIFY2(box && box->isVisible(), check);
+    // On the box's indicator: a click beside the caption of a stretched box does not hit it.
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->height() / 2, box->height() / 2));
+    QVERIFY2(box->isChecked(), check);
+}
+
+Operate typeAndEnter(const char *field, const QString &typed)
+{
+    return [=](QWidget *d) {
+        typeInto(d, field, typed);
+        pressEnter(d);
+    };
+}
+
+Operate dates(const char *start, const char *end, const char *ok)
+{
+    return [=](QWidget *d) {
+        if (*start)
+            typeInto(d, "MaskBoxKs", QString::fromLatin1(start).remove(u'-'));
+        if (*end)
+            typeInto(d, "MaskBoxJs", QString::fromLatin1(end).remove(u'-'));
+        clickButton(d, ok);
+    };
+}
+
+struct Case
+{
+    const char *name;
+    const char *mode; // [USER] MODE; nullptr for the ordinary profile
+    QStringList call; // as the demo's command line names it
+    Operate operate;
+    Expect expected;
+    bool someRows; // the case is only meaningful when the data has rows for it
+};
+
+QList<Case> cases()
+{
+    const QString accountPrefix = QStringLiteral("6222");
+    const QString serialYear = QString::number(kAnchor.year() - 1);
+    auto inRange = [](const QString &day, const char *from, const char *to) {
+        return day >= QLatin1String(from) && day <= QLatin1String(to);
+    };
+    return {
+        {"clerk-code",
+         nullptr,
+         {"showClerk", "4"},
+         typeAndEnter("txtClerk", "1004"),
+         [](const Row &r) { return text(r, "opcode") == QLatin1String("1004"); },
+         true},
+        {"clerk-one-unknown-digit",
+         nullptr,
+         {"showClerk", "4"},
+         typeAndEnter("txtClerk", "10?4"),
+         [](const Row &r) {
+             const QString c = text(r, "opcode");
+             return c.size() == 4 && c.startsWith(QLatin1String("10")) && c.endsWith(u'4');
+         },
+         true},
+        {"account-prefix",
+         nullptr,
+         {"showAcc", "19"},
+         typeAndEnter("txtAcc", accountPrefix + u'*'),
+         [=](const Row &r) { return text(r, "accno").startsWith(accountPrefix); },
+         true},
+        {"account-empty-takes-every-row",
+         nullptr,
+         {"showAcc", "19"},
+         typeAndEnter("txtAcc", QString()),
+         [](const Row &) { return true; },
+         true},
+        {"account-quotes-never-end-the-literal",
+         nullptr,
+         {"showAcc", "40"},
+         typeAndEnter("txtAcc", QStringLiteral("6222' or '1'='1")),
+         [](const Row &) { return false; },
+         false},
+        {"branch-prefix",
+         nullptr,
+         {"showBranch", "10"},
+         typeAndEnter("txtWdh", QStringLiteral("001*")),
+         [](const Row &r) { return text(r, "wdh").startsWith(QLatin1String("001")); },
+         true},
+        {"seal-card-prefix",
+         nullptr,
+         {"ShowYJK", "8"},
+         typeAndEnter("txtYJK", QStringLiteral("0001*")),
+         [](const Row &r) { return text(r, "yjknumber").startsWith(QLatin1String("0001")); },
+         true},
+        {"date-range",
+         nullptr,
+         {"showDate"},
+         dates("2024-01-01", "2024-06-30", "cmdOK"),
+         [=](const Row &r) { return inRange(text(r, "opdate"), "2024-01-01", "2024-06-30"); },
+         true},
+        {"date-end-only",
+         nullptr,
+         {"showDate"},
+         dates("", "2023-12-31", "cmdOK"),
+         [=](const Row &r) { return inRange(text(r, "opdate"), "1980-01-01", "2023-12-31"); },
+         true},
+        {"business-nothing-entered",
+         nullptr,
+         {"showComplex", "YWRZ"},
+         [](QWidget *d) { clickButton(d, "BtnOk"); },
+         [](const Row &) { return true; },
+         true},
+        {"business-type-and-account",
+         nullptr,
+         {"showComplex", "YWRZ"},
+         [](QWidget *d) {
+             typeInto(d, "TxtAccNo", QStringLiteral("201*"));
+             chooseEntry(d, "comOpType", QStringLiteral("开户"));
+             clickButton(d, "BtnOk");
+         },
+         [](const Row &r) {
+             return text(r, "accno").startsWith(QLatin1String("201")) &&
+                    text(r, "optype") == QStringLiteral("开户");
+         },
+         true},
+        {"business-branch-teller-dates",
+         nullptr,
+         {"showComplex", "YWRZ"},
+         [](QWidget *d) {
+             typeInto(d, "txtWdh", QStringLiteral("0011"));
+             typeInto(d, "TxtHy", QStringLiteral("1010"));
+             typeInto(d, "MaskBoxKs", QStringLiteral("20230101"));
+             clickButton(d, "BtnOk");
+         },
+         [=](const Row &r) {
+             return text(r, "wdh") == QLatin1String("0011") && text(r, "opcode") == QLatin1String("1010") &&
+                    inRange(text(r, "opdate"), "2023-01-01", "3000-01-01");
+         },
+         true},
+        {"business-seal-card",
+         nullptr,
+         {"showComplex", "YWRZ"},
+         [](QWidget *d) {
+             typeInto(d, "TxtYJKNumber", QStringLiteral("00010137"));
+             clickButton(d, "BtnOk");
+         },
+         [](const Row &r) { return text(r, "yjknumber") == QLatin1String("00010137"); },
+         true},
+        {"business-sub-branches-profile-65",
+         "PROFILE65",
+         {"showComplex", "YWRZ"},
+         [](QWidget *d) {
+             typeInto(d, "txtWdh", QStringLiteral("001"));
+             tick(d, "chkSub");
+             clickButton(d, "BtnOk");
+         },
+         [](const Row &r) {
+             static const QStringList below001 = {"001", "0011", "0012", "00111", "00112"};
+             return below001.contains(text(r, "wdh"));
+         },
+         true},
+        {"serial-number-profile-38",
+         "PROFILE38",
+         {"showComplex", "PJSBRZ"},
+         typeAndEnter("txtChequeSeriesNo", serialYear),
+         [=](const Row &r) { return text(r, "chequeseriesno").startsWith(serialYear); },
+         true},
+        {"serial-number-backslash-and-quote-profile-38",
+         "PROFILE38",
+         {"showComplex", "PJSBRZ"},
+         typeAndEnter("txtChequeSeriesNo", QStringLiteral("2024\\' --")),
+         [](const Row &) { return false; },
+         false},
+    };
+}
+
+QByteArray withMode(QByteArray ini, const char *mode)
+{
+    if (mode)
+        ini.replace(QByteArray("MODE=普通银行"), QByteArray("MODE=") + mode);
+    return ini;
+}
+
+} // namespace
+
+class DemoQueriesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void filterRunsAndFindsItsRows_data();
+    void filterRunsAndFindsItsRows();
+    void windowShowsTheRowsAndCancelled();
+
+private:
+    bool componentReadsSealIni() const { return !CSysCfg().iniFile().isEmpty(); }
+    void writeSealIni(const char *mode);
+    /// Calls the component as the demo does and lets operate work the dialog; false when the dialog is
+    /// still the stand-in without fields.
+    bool runDialog(const std::function<void()> &call, const Operate &operate);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<DemoDatabase> m_demo;
+};
+
+void DemoQueriesTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_demo = std::make_unique<DemoDatabase>(m_dir.path(), kAnchor);
+    QVERIFY2(m_demo->prepare(), qPrintable(m_demo->errorText()));
+    m_demo->activate();
+}
+
+void DemoQueriesTest::init()
+{
+    writeSealIni(nullptr);
+}
+
+void DemoQueriesTest::writeSealIni(const char *mode)
+{
+    QFile ini(m_demo->sealIniPath());
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(withMode(DemoDatabase::sealIniText(), mode));
+}
+
+bool DemoQueriesTest::runDialog(const std::function<void()> &call, const Operate &operate)
+{
+    bool placeholder = false;
+    ModalDriver::onNextModal([&](QWidget *dialog) {
+        QPointer<QWidget> guard(dialog);
+        // A step that leaves the dialog open (an unexpected refusal) must not block the test.
+        QTimer::singleShot(3000, dialog, [guard] {
+            if (guard && guard->isVisible())
+                guard->close();
+        });
+        if (!dialog->findChild<QLineEdit *>()) {
+            placeholder = true;
+            dialog->close();
+            return;
+        }
+        operate(dialog);
+    });
+    call();
+    return !placeholder;
+}
+
+void DemoQueriesTest::filterRunsAndFindsItsRows_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<Case> all = cases();
+    for (int i = 0; i < all.size(); ++i)
+        QTest::newRow(all.at(i).name) << i;
+}
+
+void DemoQueriesTest::filterRunsAndFindsItsRows()
+{
+    QFETCH(int, index);
+    const Case c = cases().at(index);
+    if (!componentReadsSealIni())
+        QSKIP("the configuration record does not read seal.ini in this build yet");
+    writeSealIni(c.mode);
+    const std::optional<QueryKind> kind = QueryKind::fromArguments(c.call);
+    QVERIFY(kind);
+
+    CTarnex tarnex;
+    if (!runDialog([&] { kind->invoke(tarnex); }, c.operate))
+        QSKIP("this dialog is still the stand-in without fields");
+    QVERIFY2(!tarnex.lastError(), qPrintable(tarnex.LastErrorDescription()));
+    const QString filter = tarnex.SQLStr();
+    QVERIFY2(!filter.isEmpty(), "the dialog gave no filter text");
+
+    const HostQuery::Result result = HostQuery::run(kind->statement(filter), {QStringLiteral("ID")}, 100000);
+    QVERIFY2(result.ok(), qPrintable(result.error + QStringLiteral(" in: ") + kind->statement(filter)));
+
+    std::set<int> expected;
+    const QList<Row> rows = readTable(m_demo->databasePath(), kind->table);
+    QVERIFY(!rows.isEmpty());
+    for (const Row &row : rows)
+        if (c.expected(row))
+            expected.insert(row.value(QStringLiteral("id")).toInt());
+    std::set<int> found;
+    for (const QStringList &row : result.rows)
+        found.insert(row.value(0).toInt());
+    if (c.someRows)
+        QVERIFY2(!expected.empty(), "the sample data has no row for this case");
+    if (result.rowCount != int(expected.size()))
+        qWarning() << "filter:" << filter;
+    QCOMPARE(result.rowCount, int(expected.size()));
+    QVERIFY2(found == expected, qPrintable(filter));
+}
+
+void DemoQueriesTest::windowShowsTheRowsAndCancelled()
+{
+    if (!componentReadsSealIni())
+        QSKIP("the configuration record does not read seal.ini in this build yet");
+    DemoWindow window(m_demo->folder());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *status = window.findChild<QLabel *>(QStringLiteral("status"));
+    auto *table = window.findChild<QTableView *>(QStringLiteral("rows"));
+    auto *sqlStr = window.findChild<QPlainTextEdit *>(QStringLiteral("sqlStr"));
+    QVERIFY(status && table && sqlStr);
+    const QueryKind account = *QueryKind::fromArguments({QStringLiteral("showAcc"), QStringLiteral("19")});
+
+    if (!runDialog([&] { window.runQuery(account); }, typeAndEnter("txtAcc", QStringLiteral("201*"))))
+        QSKIP("the account dialog is still the stand-in without fields");
+    int expected = 0;
+    for (const Row &row : readTable(m_demo->databasePath(), QStringLiteral("ywlog")))
+        expected += text(row, "accno").startsWith(QLatin1String("201")) ? 1 : 0;
+    QVERIFY(expected > 0);
+    QCOMPARE(status->text(), QStringLiteral("共 %1 行").arg(expected));
+    QCOMPARE(table->model()->rowCount(), expected);
+    QVERIFY(sqlStr->toPlainText().contains(QStringLiteral("201%")));
+
+    QVERIFY(ModalDriver::reactivate(&window));
+    runDialog([&] { window.runQuery(account); },
+              [](QWidget *d) {
+                  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d,
+                                  Qt::Key_Escape);
+              });
+    QCOMPARE(status->text(), QStringLiteral("cancelled"));
+    QCOMPARE(table->model()->rowCount(), 0);
+    QCOMPARE(sqlStr->toPlainText(), QString());
+}
+
+QTEST_MAIN(DemoQueriesTest)
+#include "DemoQueriesTest.moc"
