@@ -18,7 +18,7 @@
 const char *const DemoDatabase::kSealIni = "seal.ini";
 const char *const DemoDatabase::kConvertIni = "CONVERT.INI";
 const char *const DemoDatabase::kDatabaseFile = "tarnex-demo.db";
-const int DemoDatabase::kSchemaVersion = 1;
+const int DemoDatabase::kSchemaVersion = 2;
 
 namespace {
 
@@ -35,7 +35,7 @@ const Table kTables[] = {
     {"HY", "HYDH TEXT PRIMARY KEY, HYMC TEXT, wdh TEXT, HYJB INTEGER"},
     {"delcalender", "curday TEXT, deadline TEXT"},
     {"ywlog", "ID INTEGER PRIMARY KEY, wdh TEXT, ACCNO TEXT, YJKNUMBER TEXT, Opcode TEXT, OpName TEXT, "
-              "OPTYPE TEXT, Opdate TEXT, Optime TEXT, Memo TEXT"},
+              "OPTYPE TEXT, Opdate TEXT, Optime TEXT"},
     {"yylog", "ID INTEGER PRIMARY KEY, wdh TEXT, ACCNO TEXT, YJKNumber TEXT, Opcode TEXT, OpName TEXT, "
               "chequeno TEXT, pztype TEXT, Money TEXT, OPTYPE TEXT, Result TEXT, Opdate TEXT, Optime TEXT"},
     {"hylog", "ID INTEGER PRIMARY KEY, wdh TEXT, Opcode TEXT, opName TEXT, FhCode TEXT, FhName TEXT, "
@@ -242,9 +242,8 @@ bool fillTables(Writer &w, const QDate &anchor)
     for (const auto &[day, time] : s.moments(400)) {
         const Account &a = s.oneOf(s.accounts());
         const Teller &t = s.tellerAt(a.wdh, false);
-        const QString type = s.oneOf(business.names);
-        ok = ok && w.insert("ywlog", {id++, a.wdh, a.accno, a.yjk, t.code, t.name, type, day, time,
-                                      QStringLiteral("%1 %2").arg(type, a.accno)});
+        ok = ok && w.insert("ywlog", {id++, a.wdh, a.accno, a.yjk, t.code, t.name, s.oneOf(business.names),
+                                      day, time});
     }
 
     const HostLists::List methods = HostLists::verifyMethods();

@@ -106,6 +106,7 @@ DemoWindow::DemoWindow(const QString &folder, QWidget *parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setAlternatingRowColors(true);
+    m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     right->addWidget(m_table, 1);
     columns->addLayout(right, 1);

@@ -11,6 +11,7 @@ packages=(
   mariadb-server mariadb-client
   unixodbc unixodbc-dev tdsodbc
   clang-format
+  fonts-wqy-microhei
 )
 
 missing=()
