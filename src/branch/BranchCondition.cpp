@@ -3,21 +3,50 @@
 #include "branch/CHy.h"
 #include "component/mdlTarnex.h"
 
-// Placeholder until the branch rule is built: only the pattern form.
+#include <tarnex/tarnex.h>
+
+#include <QMessageBox>
+
 namespace BranchCondition {
+
+namespace {
+
+void tell(QWidget *parent, const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
 
 std::optional<QString> build(bool showWdh, const QString &wdhText, bool includeSub, CHy &directory,
                              QWidget *parent)
 {
-    Q_UNUSED(includeSub)
-    Q_UNUSED(directory)
-    Q_UNUSED(parent)
     if (!showWdh)
         return QString();
     const QString pattern = mdlTarnex::WildcardToLike(wdhText.trimmed());
     if (pattern == QLatin1String("%"))
         return QString();
-    return QStringLiteral(" and  ( wdh like '") + pattern + QStringLiteral("')");
+    if (!includeSub)
+        return QStringLiteral(" and  ( wdh like '") + pattern + QStringLiteral("')");
+
+    if (directory.IsWdhExist(wdhText) != 1) {
+        tell(parent, QStringLiteral("提示信息"), QStringLiteral("输入的网点号不存在，请重新输入！"));
+        return std::nullopt;
+    }
+    // The directory's list grows with every expansion; this condition takes only what this one added, so
+    // a second OK after a changed branch lists no branch of the first.
+    const qsizetype before = directory.sz_wdhs.size();
+    try {
+        directory.GetBelongedWDHS(wdhText);
+    } catch (const tarnex::Error &e) {
+        tell(parent, QStringLiteral("系统提示"), QStringLiteral("读取网点对照表失败:") + e.description());
+        return std::nullopt;
+    }
+    QString list = directory.sz_wdhs.mid(before);
+    list.chop(1);
+    return QStringLiteral(" and  ( wdh in (") + list + QStringLiteral("))");
 }
 
 } // namespace BranchCondition

@@ -1,19 +1,235 @@
 #include "branch/CHy.h"
 
-// Placeholder until the branch directory is built: no branch exists.
+#include "db/DbConnection.h"
+#include "db/DbLogin.h"
+#include "db/DbQuery.h"
+
+#include <tarnex/CSysCfg.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHash>
+#include <QMessageBox>
+#include <QSet>
+#include <QStringList>
+#include <QWidget>
+
+#include <vector>
+
+namespace {
+
+const QString Caption = QStringLiteral("系统提示");
+// The teller administration window: while it is open the directory follows it to the host database.
+const QString TellerAdministrationTitle = QStringLiteral("行员管理");
+
+// Bound values a statement may carry: under SQL Server's 2100, SQLite's 32766 and MariaDB's 65535.
+constexpr qsizetype ChunkOdbc = 2000;
+constexpr qsizetype ChunkOther = 10000;
+
+void warn(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, Caption, text, QMessageBox::Ok, parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+}
+
+bool tellerAdministrationOpen()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget *w : windows) {
+        if (w->isVisible() && w->windowTitle() == TellerAdministrationTitle)
+            return true;
+    }
+    return false;
+}
+
+QString quoted(const QString &wdh)
+{
+    QString doubled = wdh;
+    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + doubled + QLatin1String("',");
+}
+
+QString matchKey(const QString &wdh)
+{
+    QString key = wdh.toCaseFolded();
+    while (key.endsWith(QLatin1Char(' ')))
+        key.chop(1);
+    return key;
+}
+
+} // namespace
+
 struct CHy::Private
 {
+    std::unique_ptr<CSysCfg> config;
+    db::DbConnection connection;
+    qint16 hyOpMode = 0;
+    bool connected = false;
+    int queries = 0;
+
+    bool connect(QString *error);
+    void checkTable(QWidget *parent);
+    qsizetype chunk() const;
 };
 
-CHy::CHy(QWidget *) : d(std::make_unique<Private>()) {}
+bool CHy::Private::connect(QString *error)
+{
+    try {
+        QString server;
+        QString kind;
+        QString database;
+        const bool host = (config->HYMANAGEMODE == 2 && tellerAdministrationOpen()) || hyOpMode == 1;
+        if (host) {
+            server = config->HOSTSERVER;
+            kind = config->HOSTBASEMODE;
+            database = config->HOSTLOCALBASE;
+        } else {
+            server = config->ServerName;
+            kind = config->BaseMode;
+            database = config->LocalBase;
+        }
+        connection.setDatabaseKind(kind);
+        connection.setBaseFolder(QFileInfo(config->iniFile()).absolutePath());
+        const db::DbLogin login = db::DbLogin::forConfigFile(config->iniFile());
+        connection.open(QStringLiteral("DRIVER={SQL SERVER};Server=") + server +
+                            QStringLiteral(";DATABASE=") + database,
+                        login.user, login.password, true);
+        if (connection.errorCode() == 0) {
+            error->clear();
+            return true;
+        }
+        *error = QStringLiteral("连接数据库") + server + QStringLiteral("失败:") + connection.errorText();
+    } catch (const tarnex::Error &e) {
+        *error = e.description();
+    } catch (const std::exception &e) {
+        *error = QString::fromUtf8(e.what());
+    }
+    return false;
+}
+
+void CHy::Private::checkTable(QWidget *parent)
+{
+    // Only whether the table holds a row matters here; counting spares reading every branch.
+    QString failure;
+    bool empty = false;
+    try {
+        db::DbQuery query;
+        ++queries;
+        query.open(QStringLiteral("select count(*) as n from WDDZ"), connection, 3, 3, 0, 1);
+        empty = query.fieldValue(QStringLiteral("n")).toLongLong() == 0;
+    } catch (const tarnex::Error &e) {
+        failure = e.description();
+    }
+    if (!failure.isEmpty())
+        warn(parent, QStringLiteral("读取网点对照表失败:") + failure);
+    else if (empty)
+        warn(parent, QStringLiteral("网点对照表不能为空!"));
+}
+
+qsizetype CHy::Private::chunk() const
+{
+    const QString kind = connection.databaseKind().trimmed().toUpper();
+    return kind == QLatin1String("SQLSERVER") || kind.startsWith(QLatin1String("SYBASE")) ? ChunkOdbc
+                                                                                          : ChunkOther;
+}
+
+CHy::CHy(QWidget *messageParent) : d(std::make_unique<Private>())
+{
+    d->config = std::make_unique<CSysCfg>();
+    d->config->GetParameter();
+    d->hyOpMode = d->config->HYOPMODE;
+    d->connected = d->connect(&szErr);
+    if (!d->connected) {
+        warn(messageParent, szErr);
+        return;
+    }
+    d->checkTable(messageParent);
+}
+
 CHy::~CHy() = default;
 
-qint16 CHy::IsWdhExist(const QString &)
+bool CHy::isConnected() const
 {
-    return -1;
+    return d->connected;
+}
+
+int CHy::queryCount() const
+{
+    return d->queries;
+}
+
+qint16 CHy::IsWdhExist(const QString &wdh)
+{
+    try {
+        db::DbQuery query;
+        ++d->queries;
+        query.open(QStringLiteral("select WDH from WDDZ where WDH = ?"), d->connection, 3, 3, 0, 1, {wdh});
+        return query.rowCount() >= 1 ? 1 : 0;
+    } catch (...) {
+        return -1;
+    }
 }
 
 QString CHy::GetBelongedWDHS(const QString &wdh)
 {
-    return QLatin1Char('\'') + wdh + QLatin1Char('\'');
+    // Read one level of the tree at a time, all its branches in one statement (or a few), then list the
+    // branches depth first: each branch followed at once by everything below it, siblings in the order the
+    // database returned them. A branch seen before is neither listed nor expanded again, so a table that
+    // is not a tree still ends.
+    QHash<QString, QStringList> below;
+    QSet<QString> seen{wdh};
+    QStringList level{wdh};
+    const qsizetype chunk = d->chunk();
+    while (!level.isEmpty()) {
+        QStringList next;
+        for (qsizetype from = 0; from < level.size(); from += chunk) {
+            const QStringList part = level.mid(from, chunk);
+            QStringList marks;
+            QVariantList values;
+            // The database may match MASTERNO without regard to letter case or trailing blanks (its
+            // collation); such a row still belongs to the branch it matched.
+            QSet<QString> parents;
+            QHash<QString, QString> parentByKey;
+            for (const QString &parent : part) {
+                parents.insert(parent);
+                marks << QStringLiteral("?");
+                values << parent;
+                parentByKey.insert(matchKey(parent), parent);
+            }
+            db::DbQuery query;
+            ++d->queries;
+            query.open(QStringLiteral("select WDH, MASTERNO from WDDZ where MASTERNO in (") +
+                           marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                       d->connection, 3, 3, 0, 1, values);
+            for (; !query.isEOF(); query.moveNext()) {
+                const QString child = query.fieldValue(QStringLiteral("WDH"));
+                QString parent = query.fieldValue(QStringLiteral("MASTERNO"));
+                if (!parents.contains(parent))
+                    parent = parentByKey.value(matchKey(parent));
+                if (parent.isNull() || seen.contains(child))
+                    continue;
+                seen.insert(child);
+                below[parent].append(child);
+                next.append(child);
+            }
+            query.close();
+        }
+        level = next;
+    }
+
+    QString list;
+    QString last = wdh;
+    std::vector<QString> stack{wdh};
+    while (!stack.empty()) {
+        const QString branch = stack.back();
+        stack.pop_back();
+        list += quoted(branch);
+        last = branch;
+        const QStringList children = below.value(branch);
+        for (auto it = children.crbegin(); it != children.crend(); ++it)
+            stack.push_back(*it);
+    }
+    sz_wdhs += list;
+    return QLatin1Char('\'') + last + QLatin1Char('\'');
 }

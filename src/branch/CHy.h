@@ -15,8 +15,9 @@ class DbConnection;
 class CHy
 {
 public:
-    /// Loads its own configuration record and connects; a failed connection or an empty branch table is
-    /// shown as a warning over messageParent, and the object stays usable.
+    /// Loads its own configuration record and connects; a failed connection, an empty branch table or a
+    /// branch table that cannot be read is shown as a warning over messageParent, and the object stays
+    /// usable.
     explicit CHy(QWidget *messageParent = nullptr);
     ~CHy();
     CHy(const CHy &) = delete;
@@ -24,9 +25,15 @@ public:
 
     /// 1 when the branch exists, 0 when it does not, -1 when there is no answer.
     qint16 IsWdhExist(const QString &wdh);
-    /// Appends the branch and every branch below it to sz_wdhs ('001','0011',); answers the last branch
-    /// visited in quotes. Throws tarnex::Error when the database fails.
+    /// Appends the branch and every branch below it to sz_wdhs ('001','0011',), each branch followed at once
+    /// by the branches below it and no branch twice even when the table is not a tree; answers the last
+    /// branch visited in quotes. Throws tarnex::Error when the database fails, leaving sz_wdhs unchanged.
     QString GetBelongedWDHS(const QString &wdh);
+
+    /// True when the creation connected.
+    bool isConnected() const;
+    /// The number of statements the directory has sent to the database since it was created.
+    int queryCount() const;
 
     QString sz_wdhs;
     QString szErr;
