@@ -335,8 +335,6 @@ TEST_F(DemoDatabaseTest, theComponentReadsTheDemoFolder)
     ASSERT_TRUE(demo.prepare());
     demo.activate();
     CSysCfg cfg;
-    if (cfg.iniFile().isEmpty())
-        GTEST_SKIP() << "the configuration record does not locate seal.ini in this build yet";
     EXPECT_EQ(QFileInfo(cfg.iniFile()).canonicalFilePath(),
               QFileInfo(demo.sealIniPath()).canonicalFilePath());
     ASSERT_TRUE(cfg.GetParameter());
@@ -358,8 +356,6 @@ TEST_F(DemoDatabaseTest, theBranchDirectoryExpandsTheDemoBranches)
     DemoDatabase demo(folder(), kAnchor);
     ASSERT_TRUE(demo.prepare());
     demo.activate();
-    if (CSysCfg().iniFile().isEmpty())
-        GTEST_SKIP() << "the configuration record does not locate seal.ini in this build yet";
     CHy hy;
     EXPECT_EQ(hy.szErr.toStdString(), "");
     EXPECT_EQ(hy.IsWdhExist(QStringLiteral("0011")), 1);

@@ -7,7 +7,6 @@
 
 #include "support/ModalDriver.h"
 
-#include <tarnex/CSysCfg.h>
 #include <tarnex/CTarnex.h>
 
 #include <QAbstractButton>
@@ -295,10 +294,9 @@ private slots:
     void windowShowsTheRowsAndCancelled();
 
 private:
-    bool componentReadsSealIni() const { return !CSysCfg().iniFile().isEmpty(); }
     void writeSealIni(const char *mode);
-    /// Calls the component as the demo does and lets operate work the dialog; false when the dialog is
-    /// still the stand-in without fields.
+    /// Calls the component as the demo does and lets operate work the dialog; false when the dialog that
+    /// opened has no fields (the stand-in of a dialog not built).
     bool runDialog(const std::function<void()> &call, const Operate &operate);
 
     QTemporaryDir m_dir;
@@ -358,15 +356,12 @@ void DemoQueriesTest::filterRunsAndFindsItsRows()
 {
     QFETCH(int, index);
     const Case c = cases().at(index);
-    if (!componentReadsSealIni())
-        QSKIP("the configuration record does not read seal.ini in this build yet");
     writeSealIni(c.mode);
     const std::optional<QueryKind> kind = QueryKind::fromArguments(c.call);
     QVERIFY(kind);
 
     CTarnex tarnex;
-    if (!runDialog([&] { kind->invoke(tarnex); }, c.operate))
-        QSKIP("this dialog is still the stand-in without fields");
+    QVERIFY2(runDialog([&] { kind->invoke(tarnex); }, c.operate), "the dialog that opened has no fields");
     QVERIFY2(!tarnex.lastError(), qPrintable(tarnex.LastErrorDescription()));
     const QString filter = tarnex.SQLStr();
     QVERIFY2(!filter.isEmpty(), "the dialog gave no filter text");
@@ -385,16 +380,15 @@ void DemoQueriesTest::filterRunsAndFindsItsRows()
         found.insert(row.value(0).toInt());
     if (c.someRows)
         QVERIFY2(!expected.empty(), "the sample data has no row for this case");
-    if (result.rowCount != int(expected.size()))
-        qWarning() << "filter:" << filter;
-    QCOMPARE(result.rowCount, int(expected.size()));
-    QVERIFY2(found == expected, qPrintable(filter));
+    QVERIFY2(result.rowCount == int(expected.size()) && found == expected,
+             qPrintable(QStringLiteral("%1 rows found, %2 expected, by%3")
+                            .arg(result.rowCount)
+                            .arg(expected.size())
+                            .arg(filter)));
 }
 
 void DemoQueriesTest::windowShowsTheRowsAndCancelled()
 {
-    if (!componentReadsSealIni())
-        QSKIP("the configuration record does not read seal.ini in this build yet");
     DemoWindow window(m_demo->folder());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -404,8 +398,8 @@ void DemoQueriesTest::windowShowsTheRowsAndCancelled()
     QVERIFY(status && table && sqlStr);
     const QueryKind account = *QueryKind::fromArguments({QStringLiteral("showAcc"), QStringLiteral("19")});
 
-    if (!runDialog([&] { window.runQuery(account); }, typeAndEnter("txtAcc", QStringLiteral("201*"))))
-        QSKIP("the account dialog is still the stand-in without fields");
+    QVERIFY2(runDialog([&] { window.runQuery(account); }, typeAndEnter("txtAcc", QStringLiteral("201*"))),
+             "the account dialog has no fields");
     int expected = 0;
     for (const Row &row : readTable(m_demo->databasePath(), QStringLiteral("ywlog")))
         expected += text(row, "accno").startsWith(QLatin1String("201")) ? 1 : 0;
