@@ -63,7 +63,7 @@ const QList<QueryKind> &QueryKind::all()
         kind("验印结果统计", M::showComplex, "SEALRESULTSTAT", ""),
         kind("复核日志", M::showComplex, "PTFHRZ", "ptfhlog"),
         kind("印鉴卡申请日志", M::showComplexEx, "YJREQLOG", "yjreqlog"),
-        kind("YZXCLRZ (无对话框)", M::showComplex, "YZXCLRZ", ""),
+        kind("YZXCLRZ", M::showComplex, "YZXCLRZ", ""),
     };
     return kinds;
 }

@@ -292,6 +292,8 @@ private slots:
     void filterRunsAndFindsItsRows_data();
     void filterRunsAndFindsItsRows();
     void windowShowsTheRowsAndCancelled();
+    void windowShowsTheDatabaseErrorAndTheComponentError();
+    void profileBoxSwitchesTheDialogVariant();
 
 private:
     void writeSealIni(const char *mode);
@@ -417,6 +419,63 @@ void DemoQueriesTest::windowShowsTheRowsAndCancelled()
     QCOMPARE(status->text(), QStringLiteral("cancelled"));
     QCOMPARE(table->model()->rowCount(), 0);
     QCOMPARE(sqlStr->toPlainText(), QString());
+}
+
+void DemoQueriesTest::windowShowsTheDatabaseErrorAndTheComponentError()
+{
+    QFile ini(m_demo->sealIniPath());
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(DemoDatabase::sealIniText().replace("YWBASE=tarnex-demo.db", "YWBASE=missing-log.db"));
+    ini.close();
+    DemoWindow window(m_demo->folder());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *status = window.findChild<QLabel *>(QStringLiteral("status"));
+    QVERIFY(status);
+
+    QVERIFY(runDialog(
+        [&] {
+            window.runQuery(*QueryKind::fromArguments({QStringLiteral("showAcc"), QStringLiteral("19")}));
+        },
+        typeAndEnter("txtAcc", QStringLiteral("201*"))));
+    QVERIFY2(status->text().startsWith(QStringLiteral("数据库错误: ")), qPrintable(status->text()));
+    QVERIFY2(status->text().contains(QStringLiteral("missing-log")), qPrintable(status->text()));
+
+    // A negative length is the component's error: no dialog opens.
+    window.runQuery(*QueryKind::fromArguments({QStringLiteral("showAcc"), QStringLiteral("-1")}));
+    QVERIFY2(status->text().startsWith(QStringLiteral("错误 380 ")), qPrintable(status->text()));
+}
+
+void DemoQueriesTest::profileBoxSwitchesTheDialogVariant()
+{
+    DemoWindow window(m_demo->folder());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *profile = window.findChild<QComboBox *>(QStringLiteral("profile"));
+    auto *status = window.findChild<QLabel *>(QStringLiteral("status"));
+    QVERIFY(profile && status);
+    profile->setFocus(Qt::MouseFocusReason);
+    while (profile->currentData().toString() != QLatin1String("PROFILE38")) {
+        const int before = profile->currentIndex();
+        QTest::keyClick(profile, Qt::Key_Down);
+        QVERIFY(profile->currentIndex() != before);
+    }
+    QFile ini(m_demo->sealIniPath());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().contains("MODE=PROFILE38"));
+
+    QString opened;
+    QVERIFY(runDialog(
+        [&] {
+            window.runQuery(
+                *QueryKind::fromArguments({QStringLiteral("showComplex"), QStringLiteral("PJSBRZ")}));
+        },
+        [&](QWidget *d) {
+            opened = d->objectName();
+            typeAndEnter("txtChequeSeriesNo", QStringLiteral("2024"))(d);
+        }));
+    QCOMPARE(opened, QStringLiteral("frmChequeSeriesNo"));
+    QVERIFY2(status->text().startsWith(QStringLiteral("共 ")), qPrintable(status->text()));
 }
 
 QTEST_MAIN(DemoQueriesTest)
