@@ -291,6 +291,21 @@ private slots:
         QCOMPARE(t.SQLStr(), kNoInput);
     }
 
+    // Closing is no move to another field: a bad number left in the field is not checked on the way out.
+    void escWithABadSealCardNumberClosesQuietly()
+    {
+        TestConfig cfg(ini(0));
+        CTarnex t;
+        QString shown;
+        drive([&](QWidget *d) {
+            type(d, "TxtYJKNumber", QStringLiteral("12a"));
+            shown = answerMessage(d, QMessageBox::Ok, [&] { press(d, Qt::Key_Escape); });
+        });
+        show(t, {false, true});
+        QCOMPARE(shown, QStringLiteral("no message"));
+        QCOMPARE(t.SQLStr(), QString());
+    }
+
     void withoutShowYjkTheFieldIsDisabledAndIgnored()
     {
         TestConfig cfg(ini(0));
