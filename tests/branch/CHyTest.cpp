@@ -1,0 +1,318 @@
+#include "branch/CHy.h"
+#include "db/DbConnection.h"
+#include "db/DbQuery.h"
+#include "support/ModalDriver.h"
+#include "support/TestConfig.h"
+#include "support/TestDatabase.h"
+
+#include <tarnex/tarnex.h>
+
+#include <QApplication>
+#include <QSqlDatabase>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Rows = QList<std::pair<QString, QString>>; // WDH, MASTERNO in the order the rows are stored
+
+class CHyOn : public ::testing::TestWithParam<TestDatabase::Backend>
+{
+protected:
+    void SetUp() override
+    {
+        m_db = std::make_unique<TestDatabase>(GetParam(), QStringLiteral("chy"));
+        if (!m_db->ok())
+            GTEST_SKIP() << m_db->skipReason().toStdString();
+        m_config = std::make_unique<TestConfig>(m_db->sealIni());
+    }
+
+    bool createBranches(const Rows &rows, const QString &table = QStringLiteral("WDDZ"))
+    {
+        if (!m_db->exec(
+                QStringLiteral("create table %1 (WDH varchar(40), MASTERNO varchar(40), WDMC varchar(40))")
+                    .arg(table)))
+            return false;
+        QList<QVariantList> values;
+        for (const auto &row : rows)
+            values.append({row.first, row.second, QStringLiteral("网点")});
+        return values.isEmpty() || m_db->insertRows(table, {"WDH", "MASTERNO", "WDMC"}, values);
+    }
+
+    // Creating the directory with no message box expected. A zero-delay timer fires either inside the exec()
+    // of a box the creation shows, which it then closes and reports, or right after the creation.
+    std::unique_ptr<CHy> quietDirectory()
+    {
+        auto shown = std::make_shared<QString>();
+        QTimer::singleShot(0, [shown] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                *shown = box->text();
+                box->reject();
+            }
+        });
+        auto directory = std::make_unique<CHy>();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shown->isEmpty()) << "unexpected message: " << shown->toStdString();
+        return directory;
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestConfig> m_config;
+};
+
+const Rows ThreeLevels = {{"000", ""},     {"001", "000"},    {"0011", "001"},
+                          {"0012", "001"}, {"00111", "0011"}, {"002", "000"}};
+
+} // namespace
+
+TEST_P(CHyOn, threeLevelTreeListsEachBranchFollowedByEverythingBelowIt)
+{
+    ASSERT_TRUE(createBranches(ThreeLevels));
+    auto directory = quietDirectory();
+    ASSERT_TRUE(directory->isConnected()) << directory->szErr.toStdString();
+    EXPECT_TRUE(directory->szErr.isEmpty());
+    EXPECT_TRUE(directory->sz_wdhs.isEmpty());
+    EXPECT_EQ(directory->GetBelongedWDHS(QStringLiteral("001")), QStringLiteral("'0012'"));
+    EXPECT_EQ(directory->sz_wdhs, QStringLiteral("'001','0011','00111','0012',"));
+}
+
+TEST_P(CHyOn, branchWithoutSubordinatesAndTwoExpansionsOnOneDirectory)
+{
+    ASSERT_TRUE(createBranches(ThreeLevels));
+    auto directory = quietDirectory();
+    EXPECT_EQ(directory->GetBelongedWDHS(QStringLiteral("0012")), QStringLiteral("'0012'"));
+    EXPECT_EQ(directory->sz_wdhs, QStringLiteral("'0012',"));
+    EXPECT_EQ(directory->GetBelongedWDHS(QStringLiteral("0011")), QStringLiteral("'00111'"));
+    EXPECT_EQ(directory->sz_wdhs, QStringLiteral("'0012','0011','00111',"));
+    // A number that is in no row still lists itself, as the recursive rule does.
+    EXPECT_EQ(directory->GetBelongedWDHS(QStringLiteral("999")), QStringLiteral("'999'"));
+    EXPECT_EQ(directory->sz_wdhs, QStringLiteral("'0012','0011','00111','999',"));
+}
+
+TEST_P(CHyOn, tableThatIsNoTreeEndsAndListsNoBranchTwice)
+{
+    // A and B name each other, C names itself, E is stored twice under two masters, D sits below A.
+    ASSERT_TRUE(
+        createBranches({{"A", "B"}, {"B", "A"}, {"C", "C"}, {"D", "A"}, {"E", "B"}, {"E", "D"}, {"F", "E"}}));
+    auto directory = quietDirectory();
+    EXPECT_EQ(directory->GetBelongedWDHS(QStringLiteral("A")), QStringLiteral("'D'"));
+    EXPECT_EQ(directory->sz_wdhs, QStringLiteral("'A','B','E','F','D',"));
+    directory->sz_wdhs.clear();
+    EXPECT_EQ(directory->GetBelongedWDHS(QStringLiteral("C")), QStringLiteral("'C'"));
+    EXPECT_EQ(directory->sz_wdhs, QStringLiteral("'C',"));
+}
+
+TEST_P(CHyOn, existenceComparesTheNumberExactlyAsPassed)
+{
+    ASSERT_TRUE(createBranches(ThreeLevels));
+    auto directory = quietDirectory();
+    const std::pair<const char *, qint16> cases[] = {
+        {"001", 1}, {"00111", 1}, {"999", 0}, {" 001 ", 0},          {" 001", 0},
+        {"00*", 0}, {"00%", 0},   {"", 0},    {"001' or '1'='1", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(directory->IsWdhExist(QString::fromUtf8(c.first)), c.second);
+    }
+}
+
+TEST_P(CHyOn, quoteInABranchNumberIsDataAndDoubledInTheList)
+{
+    ASSERT_TRUE(createBranches({{"0'1", "000"}, {"0'11", "0'1"}, {"0'12", "0'1"}, {"1", "x"}}));
+    auto directory = quietDirectory();
+    EXPECT_EQ(directory->IsWdhExist(QStringLiteral("0'1")), 1);
+    EXPECT_EQ(directory->IsWdhExist(QStringLiteral("0''1")), 0);
+    EXPECT_EQ(directory->IsWdhExist(QStringLiteral("x' or WDH='1")), 0);
+    EXPECT_EQ(directory->GetBelongedWDHS(QStringLiteral("0'1")), QStringLiteral("'0'12'"));
+    EXPECT_EQ(directory->sz_wdhs, QStringLiteral("'0''1','0''11','0''12',"));
+    // The list stands in an SQL in-list unchanged.
+    db::DbConnection connection;
+    connection.setDatabaseKind(m_db->baseMode());
+    const MariaDbServer *server = m_db->mariaDb();
+    connection.open(m_db->connectionText(), server ? server->user : QString(),
+                    server ? server->password : QString(), true);
+    db::DbQuery query;
+    QString list = directory->sz_wdhs;
+    list.chop(1);
+    query.open(QStringLiteral("select WDH from WDDZ where WDH in (") + list + QLatin1Char(')'), connection);
+    EXPECT_EQ(query.rowCount(), 3);
+}
+
+TEST_P(CHyOn, expansionKeepsThePerBranchOrderWithQueriesGrowingWithDepthNotSize)
+{
+    // 1 + 6 + 36 + 216 + 1296 branches over five levels, stored in a shuffled order so that the database's
+    // own order matters.
+    Rows rows;
+    std::function<void(const QString &, int)> grow = [&](const QString &parent, int depth) {
+        if (depth == 4)
+            return;
+        for (int i = 5; i >= 0; --i) {
+            const QString child = parent + QString::number((i * 7 + depth) % 6);
+            rows.append({child, parent});
+            grow(child, depth + 1);
+        }
+    };
+    rows.append({QStringLiteral("R"), QString()});
+    grow(QStringLiteral("R"), 0);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rows.swapItemsAt(i, (i * 7919) % rows.size());
+    ASSERT_TRUE(createBranches(rows));
+    auto directory = quietDirectory();
+
+    // The reference: one query per branch, in the order of the rule, on the same database.
+    db::DbConnection connection;
+    connection.setDatabaseKind(m_db->baseMode());
+    const MariaDbServer *server = m_db->mariaDb();
+    connection.open(m_db->connectionText(), server ? server->user : QString(),
+                    server ? server->password : QString(), true);
+    ASSERT_EQ(connection.errorCode(), 0);
+    QString expected;
+    std::function<void(const QString &)> expand = [&](const QString &wdh) {
+        expected += QLatin1Char('\'') + wdh + QLatin1String("',");
+        db::DbQuery query;
+        query.open(QStringLiteral("select WDH from WDDZ where MASTERNO = ?"), connection, 3, 3, 0, 1, {wdh});
+        QStringList children;
+        for (; !query.isEOF(); query.moveNext())
+            children << query.fieldValue(QStringLiteral("WDH"));
+        for (const QString &child : children)
+            expand(child);
+    };
+    expand(QStringLiteral("R"));
+
+    const int before = directory->queryCount();
+    directory->GetBelongedWDHS(QStringLiteral("R"));
+    EXPECT_EQ(directory->sz_wdhs, expected);
+    EXPECT_EQ(directory->sz_wdhs.count(QLatin1Char(',')), rows.size());
+    EXPECT_LE(directory->queryCount() - before, 6) << "one statement a level, the empty last level included";
+}
+
+TEST_P(CHyOn, emptyBranchTableIsAWarningAndTheDirectoryStaysUsable)
+{
+    ASSERT_TRUE(createBranches({}));
+    ModalDriver::Message message;
+    ModalDriver::answerNextMessage(QMessageBox::Ok, &message);
+    CHy directory;
+    ASSERT_TRUE(message.seen);
+    EXPECT_EQ(message.title, QStringLiteral("系统提示"));
+    EXPECT_EQ(message.text, QStringLiteral("网点对照表不能为空!"));
+    EXPECT_EQ(message.icon, QMessageBox::Warning);
+    EXPECT_EQ(message.buttons, QMessageBox::Ok);
+    EXPECT_TRUE(directory.isConnected());
+    EXPECT_EQ(directory.IsWdhExist(QStringLiteral("001")), 0);
+}
+
+TEST_P(CHyOn, unreadableBranchTableIsAClearWarning)
+{
+    // No table WDDZ at all: creation says so and goes on; the lookups answer "no answer".
+    ModalDriver::Message message;
+    ModalDriver::answerNextMessage(QMessageBox::Ok, &message);
+    CHy directory;
+    ASSERT_TRUE(message.seen);
+    EXPECT_EQ(message.title, QStringLiteral("系统提示"));
+    EXPECT_TRUE(message.text.startsWith(QStringLiteral("读取网点对照表失败:"))) << message.text.toStdString();
+    EXPECT_TRUE(message.text.contains(QStringLiteral("WDDZ"), Qt::CaseInsensitive))
+        << message.text.toStdString();
+    EXPECT_EQ(message.icon, QMessageBox::Warning);
+    EXPECT_EQ(directory.IsWdhExist(QStringLiteral("001")), -1);
+    EXPECT_THROW(directory.GetBelongedWDHS(QStringLiteral("001")), tarnex::Error);
+    EXPECT_TRUE(directory.sz_wdhs.isEmpty());
+}
+
+TEST_P(CHyOn, tellerAdministrationWindowSendsTheDirectoryToTheHostDatabase)
+{
+    // The local database has no branch 001; the host database (a table of another name standing for it is
+    // not possible, so a second database) has.
+    ASSERT_TRUE(createBranches({{"L1", "000"}}));
+    TestDatabase host(GetParam(), QStringLiteral("chyhost"));
+    ASSERT_TRUE(host.ok()) << host.skipReason().toStdString();
+    ASSERT_TRUE(host.exec(QStringLiteral("create table WDDZ (WDH varchar(40), MASTERNO varchar(40))")));
+    ASSERT_TRUE(host.insertRows(QStringLiteral("WDDZ"), {"WDH", "MASTERNO"},
+                                {{QStringLiteral("H1"), QStringLiteral("000")}}));
+    const QByteArray hostKeys = "[NETPARAM]\r\nHOSTSERVER=" + host.server().toUtf8() +
+                                "\r\nHOSTBASEMODE=" + host.baseMode().toUtf8() +
+                                "\r\nHOSTLOCALBASE=" + host.databaseName().toUtf8() + "\r\n";
+    struct Case
+    {
+        const char *name;
+        const char *hyadm;
+        const char *title; // of a visible top-level window, or none
+        bool visible;
+        bool host;
+    };
+    const Case cases[] = {
+        {"no-window-local", "HYMANAGEMODE=2\r\n", nullptr, false, false},
+        {"window-open-host", "HYMANAGEMODE=2\r\n", "行员管理", true, true},
+        {"window-hidden-local", "HYMANAGEMODE=2\r\n", "行员管理", false, false},
+        {"other-title-local", "HYMANAGEMODE=2\r\n", "行员管理 ", true, false},
+        {"window-but-mode-1-local", "HYMANAGEMODE=1\r\n", "行员管理", true, false},
+        {"hyopmode-1-host", "HYOPMODE=1\r\n", nullptr, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_config->write(m_db->sealIni(hostKeys + "[HYADM]\r\n" + c.hyadm));
+        std::unique_ptr<QWidget> window;
+        if (c.title) {
+            window = std::make_unique<QWidget>();
+            window->setWindowTitle(QString::fromUtf8(c.title));
+            if (c.visible)
+                window->show();
+        }
+        auto directory = quietDirectory();
+        EXPECT_EQ(directory->IsWdhExist(QStringLiteral("H1")), c.host ? 1 : 0);
+        EXPECT_EQ(directory->IsWdhExist(QStringLiteral("L1")), c.host ? 0 : 1);
+    }
+}
+
+TEST_P(CHyOn, failedConnectionIsShownAndEveryLookupAnswersNoAnswer)
+{
+    const QByteArray broken =
+        GetParam() == TestDatabase::Sqlite
+            ? QByteArray("[DATABASESET]\r\nBASEMODE=SQLITE\r\n[SQLSERVER]\r\nSERVER=LocalFile\r\n"
+                         "LOCALBASE=/nonexistent/folder/local.db\r\n")
+            : "[DATABASESET]\r\nBASEMODE=MYSQL\r\n[SQLSERVER]\r\nSERVER=" + m_db->server().toUtf8() +
+                  "\r\nLOCALBASE=no_such_database_here\r\n";
+    m_config->write(broken);
+    ModalDriver::Message message;
+    ModalDriver::answerNextMessage(QMessageBox::Ok, &message);
+    CHy directory;
+    ASSERT_TRUE(message.seen);
+    EXPECT_FALSE(directory.isConnected());
+    EXPECT_EQ(message.title, QStringLiteral("系统提示"));
+    EXPECT_EQ(message.icon, QMessageBox::Warning);
+    EXPECT_EQ(message.buttons, QMessageBox::Ok);
+    EXPECT_EQ(message.text, directory.szErr);
+    const QString server = GetParam() == TestDatabase::Sqlite ? QStringLiteral("LocalFile") : m_db->server();
+    EXPECT_TRUE(directory.szErr.startsWith(QStringLiteral("连接数据库") + server + QStringLiteral("失败:")))
+        << directory.szErr.toStdString();
+    EXPECT_GT(directory.szErr.size(),
+              (QStringLiteral("连接数据库") + server + QStringLiteral("失败:")).size());
+    if (m_db->mariaDb()) {
+        EXPECT_FALSE(directory.szErr.contains(m_db->mariaDb()->password));
+    }
+    EXPECT_EQ(directory.IsWdhExist(QStringLiteral("001")), -1);
+    EXPECT_THROW(directory.GetBelongedWDHS(QStringLiteral("001")), tarnex::Error);
+}
+
+TEST_P(CHyOn, tenThousandDirectoriesLeaveNoConnectionBehind)
+{
+    ASSERT_TRUE(createBranches(ThreeLevels));
+    const QStringList before = QSqlDatabase::connectionNames();
+    const int rounds = GetParam() == TestDatabase::Sqlite ? 10000 : 1000;
+    for (int i = 0; i < rounds; ++i) {
+        CHy directory;
+        ASSERT_TRUE(directory.isConnected()) << i << directory.szErr.toStdString();
+        if (i % 100 == 0) {
+            ASSERT_EQ(directory.IsWdhExist(QStringLiteral("001")), 1);
+        }
+    }
+    EXPECT_EQ(QSqlDatabase::connectionNames(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CHyOn, ::testing::Values(TestDatabase::Sqlite, TestDatabase::MariaDb),
+                         [](const ::testing::TestParamInfo<TestDatabase::Backend> &info) {
+                             return std::string(TestDatabase::name(info.param));
+                         });
