@@ -339,7 +339,7 @@ private slots:
         QTest::newRow("pattern") << 0 << true << "001" << false << " and  ( wdh like '001')";
         QTest::newRow("pattern-star") << 0 << true << "00*" << false << " and  ( wdh like '00%')";
         QTest::newRow("lone-star-no-condition") << 0 << true << "*" << false << "";
-        QTest::newRow("hidden-field-ignored") << 65 << false << "" << false << "";
+        QTest::newRow("hidden-field-ignored-even-ticked") << 65 << false << "001" << true << "";
         QTest::newRow("sub-branches")
             << 65 << true << "001" << true << " and  ( wdh in ('001','0011','00111','0012'))";
         QTest::newRow("leaf-branch") << 65 << true << "0012" << true << " and  ( wdh in ('0012'))";
@@ -361,6 +361,8 @@ private slots:
             subVisible = control(d, "chkSub")->isVisible();
             if (showWdh)
                 type(d, "txtWdh", branch);
+            else // a hidden field the operator cannot reach still holds text
+                qobject_cast<QLineEdit *>(control(d, "txtWdh"))->setText(branch);
             if (tick)
                 qobject_cast<QCheckBox *>(control(d, "chkSub"))->setChecked(true);
             click(d, "BtnOk");

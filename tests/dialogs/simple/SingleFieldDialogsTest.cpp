@@ -15,7 +15,8 @@ namespace {
 void call(CTarnex &t, const QString &member, qint32 length)
 {
     if (member == QLatin1String("PJSBRZ")) {
-        t.showComplex(member, {}, {}, {}, {}, 0, 0, 0, length, 0);
+        // The bill serial number takes the account length; a different cheque length shows which one it got.
+        t.showComplex(member, {}, {}, {}, {}, 0, 0, 0, length, length + 5);
         return;
     }
     QMetaObject::invokeMethod(&t, member.toLatin1().constData(), Q_ARG(qint32, length));
