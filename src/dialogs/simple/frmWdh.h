@@ -12,8 +12,9 @@ public:
     explicit frmWdh(QWidget *parent = nullptr);
 
     QString CurFilterStr() const { return m_szCurStr; }
+    /// Closes without a result, leaving the empty text.
+    void reject() override;
 
 protected:
     void load() override;
-    void reject() override;
 };
