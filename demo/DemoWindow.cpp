@@ -68,6 +68,8 @@ DemoWindow::DemoWindow(const QString &folder, QWidget *parent)
         button->setObjectName(QStringLiteral("query_") + kind.memberName() + kind.code);
         button->setToolTip(kind.callText());
         button->setAutoDefault(false);
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("印鉴卡申请日志")) +
+                                40);
         (isSimple ? simpleLayout : logsLayout)->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, kind] { runQuery(kind); });
         if (kind.member == QueryKind::Member::showComplex && kind.code == QLatin1String("YWRZ"))
@@ -136,6 +138,11 @@ DemoWindow::~DemoWindow() = default;
 void DemoWindow::runQuery(const QueryKind &kind)
 {
     m_call->setText(kind.callText());
+    // Nothing of the previous query stays under the dialog of this one.
+    m_sqlStr->clear();
+    m_statement->clear();
+    m_model->clear();
+    setStatus(QStringLiteral("查询对话框已打开…"), false);
     kind.invoke(*m_tarnex);
     showOutcome(kind);
 }

@@ -28,7 +28,7 @@ void confirmNextDialog(const QString &prefix)
             return;
         QScreen *screen = dialog->screen();
         QPixmap shot = screen ? screen->grabWindow(0) : QPixmap();
-        if (shot.isNull() || shot.toImage().allGray())
+        if (shot.isNull())
             shot = dialog->grab();
         shot.save(prefix + QStringLiteral("-dialog.png"));
         for (const char *name : {"BtnOk", "cmdOK", "CmdYes", "Command1"}) {
