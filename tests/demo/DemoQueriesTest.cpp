@@ -294,6 +294,9 @@ private slots:
     void windowShowsTheRowsAndCancelled();
     void windowShowsTheDatabaseErrorAndTheComponentError();
     void profileBoxSwitchesTheDialogVariant();
+    void everyQueryOpensItsDialogWithoutACallerError();
+    void commandLineNamesAQuery_data();
+    void commandLineNamesAQuery();
 
 private:
     void writeSealIni(const char *mode);
@@ -476,6 +479,73 @@ void DemoQueriesTest::profileBoxSwitchesTheDialogVariant()
         }));
     QCOMPARE(opened, QStringLiteral("frmChequeSeriesNo"));
     QVERIFY2(status->text().startsWith(QStringLiteral("共 ")), qPrintable(status->text()));
+}
+
+// The lists and counts the demo hands in must suit every dialog (the supervisor dialog reads from index 1,
+// the voucher list needs two entries): a mismatch is a caller error before the dialog shows.
+void DemoQueriesTest::everyQueryOpensItsDialogWithoutACallerError()
+{
+    QStringList opened;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened.append(modal->objectName());
+            modal->close();
+        }
+    });
+    closer.start(10);
+    for (const QueryKind &kind : QueryKind::all()) {
+        opened.clear();
+        CTarnex tarnex;
+        kind.invoke(tarnex);
+        QVERIFY2(!tarnex.lastError(),
+                 qPrintable(kind.callText() + QStringLiteral(": ") + tarnex.LastErrorDescription()));
+        if (kind.code == QLatin1String("YZXCLRZ"))
+            QVERIFY2(opened.isEmpty(), qPrintable(opened.join(u' ')));
+        else
+            QVERIFY2(opened.size() == 1 && !opened.first().isEmpty(), qPrintable(kind.callText()));
+        if (!kind.table.isEmpty())
+            QVERIFY2(DemoDatabase::logTables().contains(kind.table), qPrintable(kind.table));
+    }
+}
+
+void DemoQueriesTest::commandLineNamesAQuery_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("simple-member-takes-its-length") << QStringList{"showAcc", "12"} << "showAcc 12"
+                                                    << "ywlog";
+    QTest::newRow("simple-member-default-length") << QStringList{"ShowYJK"} << "ShowYJK 8"
+                                                  << "ywlog";
+    QTest::newRow("date") << QStringList{"showDate"} << "showDate"
+                          << "ywlog";
+    QTest::newRow("log-code") << QStringList{"showComplex", "ZPGLRZ"} << "showComplex ZPGLRZ"
+                              << "zpgllog";
+    QTest::newRow("statistics-is-its-own-statement")
+        << QStringList{"showComplex", "SEALRESULTSTAT"} << "showComplex SEALRESULTSTAT"
+        << "";
+    QTest::newRow("other-code-reads-the-general-log")
+        << QStringList{"showComplex", "FHRZ"} << "showComplex FHRZ"
+        << "ptfhlog";
+    QTest::newRow("request-log-any-case")
+        << QStringList{"showComplexEx", "yjreqlog"} << "showComplexEx yjreqlog"
+        << "yjreqlog";
+}
+
+void DemoQueriesTest::commandLineNamesAQuery()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, call);
+    QFETCH(QString, table);
+    const std::optional<QueryKind> kind = QueryKind::fromArguments(arguments);
+    QVERIFY(kind);
+    QCOMPARE(kind->callText(), call);
+    QCOMPARE(kind->table, table);
+    QCOMPARE(kind->statement(QStringLiteral(" where x")),
+             table.isEmpty() ? QStringLiteral(" where x")
+                             : QStringLiteral("select * from ") + table + " where x");
+    QVERIFY(!QueryKind::fromArguments({QStringLiteral("showEverything")}));
 }
 
 QTEST_MAIN(DemoQueriesTest)
