@@ -1,0 +1,92 @@
+#include "config/CompleteSealIni.h"
+
+#include <tarnex/CSysCfg.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A system folder with CONVERT.INI pointing at a complete GBK seal.ini, for the life of the program.
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString sealIni;
+
+    Fixture()
+    {
+        qputenv("TARNEX_SYSTEM_DIR", QFile::encodeName(dir.path()));
+        sealIni = dir.filePath(QStringLiteral("seal.ini"));
+        QFile convert(dir.filePath(QStringLiteral("CONVERT.INI")));
+        if (convert.open(QIODevice::WriteOnly))
+            convert.write("[SYSTEM]\r\nINITCFG=" + QFile::encodeName(sealIni) + "\r\n");
+        QFile seal(sealIni);
+        if (seal.open(QIODevice::WriteOnly))
+            seal.write(CompleteSealIni::gbkBytes());
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// Every key a complete load reads: the fields, the counted lists, the profile and its section.
+QList<QPair<QString, QString>> keysOfALoad()
+{
+    QList<QPair<QString, QString>> keys;
+    for (const CompleteSealIni::Key &k : CompleteSealIni::fieldKeys())
+        keys.append({QString::fromUtf8(k.section), QString::fromUtf8(k.key)});
+    for (const auto &line : CompleteSealIni::otherLines()) {
+        const QString text = QString::fromUtf8(line.second);
+        keys.append({QString::fromUtf8(line.first), text.left(text.indexOf(QLatin1Char('=')))});
+    }
+    return keys;
+}
+
+void GetParameterParsesOnce(benchmark::State &state)
+{
+    fixture();
+    CSysCfg cfg;
+    for (auto _ : state) {
+        const bool ok = cfg.GetParameter();
+        benchmark::DoNotOptimize(ok);
+        if (!ok)
+            state.SkipWithError("GetParameter failed");
+    }
+    state.counters["keys"] = double(keysOfALoad().size());
+}
+BENCHMARK(GetParameterParsesOnce)->Unit(benchmark::kMicrosecond);
+
+// What the platform profile functions do: each key opens, decodes and scans the whole file again.
+void LoaderParsingOncePerKey(benchmark::State &state)
+{
+    fixture();
+    CSysCfg cfg;
+    const auto keys = keysOfALoad();
+    const QString file = QStringLiteral("SEAL.INI");
+    for (auto _ : state) {
+        for (const auto &[section, key] : keys) {
+            const QString v = cfg.GetINIData(section, key, QString(), file);
+            benchmark::DoNotOptimize(v);
+        }
+    }
+    state.counters["keys"] = double(keys.size());
+}
+BENCHMARK(LoaderParsingOncePerKey)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
