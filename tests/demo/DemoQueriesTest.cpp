@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -74,7 +75,16 @@ void typeInto(QWidget *dialog, const char *field, const QString &typed)
     QVERIFY2(edit, field);
     edit->setFocus(Qt::MouseFocusReason);
     edit->selectAll();
-    QTest::keyClicks(edit, typed);
+    for (const QChar c : typed) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(edit, char(c.unicode()));
+        } else {
+            // Chinese text arrives from the input method as committed text, not as key strokes.
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(edit, &commit);
+        }
+    }
 }
 
 void pressEnter(QWidget *dialog)
@@ -160,6 +170,12 @@ QList<Case> cases()
              const QString c = text(r, "opcode");
              return c.size() == 4 && c.startsWith(QLatin1String("10")) && c.endsWith(u'4');
          },
+         true},
+        {"clerk-name-profile-39",
+         "PROFILE39",
+         {"showClerk", "4"},
+         typeAndEnter("txtClerk", QStringLiteral("孙丽")),
+         [](const Row &r) { return text(r, "opname") == QStringLiteral("孙丽"); },
          true},
         {"account-prefix",
          nullptr,
