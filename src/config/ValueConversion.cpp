@@ -3,7 +3,6 @@
 #include <tarnex/tarnex.h>
 
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace ValueConversion {
