@@ -28,6 +28,11 @@ constexpr qsizetype ChunkOther = 10000;
 
 void warn(QWidget *parent, const QString &text)
 {
+    // a host without widgets (a service, a benchmark) gets the text on its log instead of a box
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        qWarning("%s", qUtf8Printable(text));
+        return;
+    }
     QMessageBox box(QMessageBox::Warning, Caption, text, QMessageBox::Ok, parent);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();

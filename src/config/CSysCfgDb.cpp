@@ -1,8 +1,407 @@
 #include <tarnex/CSysCfgDb.h>
 
-CSysCfgDb::CSysCfgDb(QObject *parent) : tarnex::Object(parent)
+#include "config/ValueConversion.h"
+#include "db/DbConnection.h"
+#include "db/DbLogin.h"
+#include "db/DbQuery.h"
+
+#include <tarnex/CSysCfg.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QList>
+#include <QMessageBox>
+#include <QStringList>
+
+#include <vector>
+
+namespace {
+
+constexpr qint32 kOverflow = 6;
+constexpr qint32 kTypeMismatch = 13;
+
+QString trimSpaces(const QString &text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && text.at(b) == QLatin1Char(' '))
+        ++b;
+    while (e > b && text.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return text.mid(b, e - b);
+}
+
+// Runs the body of a public operation and names the operation as the source of a failure that has none.
+template <class F> auto named(const char *operation, F body)
+{
+    return [operation, body]() {
+        try {
+            return body();
+        } catch (const tarnex::Error &e) {
+            if (!e.source().isEmpty())
+                throw;
+            throw tarnex::Error(e.number(), QStringLiteral("CSysCfgDb.%1()").arg(QLatin1String(operation)),
+                                e.description());
+        }
+    };
+}
+
+void checkIndex(qint16 index)
+{
+    if (index < 0)
+        throw tarnex::Error(tarnex::Error::SubscriptOutOfRange, QString(), QStringLiteral("下标越界"));
+}
+
+void showLoadFailure(const QString &description)
+{
+    const QString text = QStringLiteral("从数据库读取系统参数错误！") + description;
+    // a host without widgets (a service, a benchmark) gets the text on its log instead of a box
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        qWarning("%s", qUtf8Printable(text));
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("系统提示"), text, QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+}
+
+// The date a deadline text stands for: a date, possibly followed by a time.
+QDate dateOf(const QString &text)
+{
+    const QString day = trimSpaces(text).section(QLatin1Char(' '), 0, 0).section(QLatin1Char('T'), 0, 0);
+    for (const char *format : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/MM/dd", "yyyy/M/d", "yyyyMMdd"}) {
+        const QDate date = QDate::fromString(day, QLatin1String(format));
+        if (date.isValid())
+            return date;
+    }
+    return QDate();
+}
+
+struct Pair
+{
+    QString id;
+    QString name;
+};
+
+struct WordPair
+{
+    qint16 id = 0;
+    QString name;
+};
+
+template <class T> struct Dictionary
+{
+    qint16 count = 0;
+    std::vector<T> items;
+
+    const T *at(qint16 index) const
+    {
+        checkIndex(index);
+        return index < count && static_cast<size_t>(index) < items.size() ? &items[static_cast<size_t>(index)]
+                                                                          : nullptr;
+    }
+};
+
+// One dictionary read: the statement as it runs and how a row becomes an element.
+template <class T> struct Reading
+{
+    const char *sql;
+    Dictionary<T> *target;
+    T (*row)(const db::DbQuery &);
+};
+
+Pair accState(const db::DbQuery &q)
+{
+    return {q.fieldValue(QStringLiteral("OtherAccStateId")),
+            q.fieldValue(QStringLiteral("OtherAccstateName"))};
+}
+Pair currency(const db::DbQuery &q)
+{
+    return {q.fieldValue(QStringLiteral("OtherCurrencyId")),
+            q.fieldValue(QStringLiteral("OtherCurrencyName"))};
+}
+Pair accType(const db::DbQuery &q)
+{
+    return {QString(), q.fieldValue(QStringLiteral("OtherAccTypeName"))};
+}
+WordPair accStateWord(const db::DbQuery &q)
+{
+    return {ValueConversion::toNum16(q.fieldValue(QStringLiteral("OtherAccStateWordId"))),
+            q.fieldValue(QStringLiteral("OtherAccStateWordName"))};
+}
+Pair description(const db::DbQuery &q)
+{
+    return {q.fieldValue(QStringLiteral("FieldValue")), q.fieldValue(QStringLiteral("ValueDescr"))};
+}
+
+template <class T> void read(const Reading<T> &reading, db::DbConnection &connection)
+{
+    db::DbQuery query;
+    query.open(QString::fromUtf8(reading.sql), connection, 3, 1, 1, 1);
+    const int rows = query.rowCount();
+    if (rows > 32767)
+        throw tarnex::Error(kOverflow, QString(), QStringLiteral("溢出"));
+    reading.target->count = static_cast<qint16>(rows);
+    if (rows >= 1) {
+        std::vector<T> items;
+        items.reserve(static_cast<size_t>(rows));
+        for (int i = 0; i < rows; ++i) {
+            items.push_back(reading.row(query));
+            query.moveNext();
+        }
+        reading.target->items = std::move(items);
+    }
+    query.close();
+}
+
+QString describe(const Dictionary<Pair> &dictionary, const QString &value)
+{
+    const QString wanted = trimSpaces(value).toUpper();
+    for (qint16 i = 0; i < dictionary.count && static_cast<size_t>(i) < dictionary.items.size(); ++i) {
+        const Pair &p = dictionary.items[static_cast<size_t>(i)];
+        if (trimSpaces(p.id).toUpper() == wanted)
+            return p.name;
+    }
+    return QString();
+}
+
+} // namespace
+
+struct CSysCfgDb::Private
+{
+    db::DbConnection seal;
+    db::DbConnection local;
+    CSysCfg *record = nullptr;
+    QString GetTodayCache;
+
+    Dictionary<Pair> accStates;
+    Dictionary<Pair> currencies;
+    Dictionary<Pair> accTypes;
+    Dictionary<WordPair> accStateWords;
+    Dictionary<Pair> currDescs;
+    Dictionary<Pair> tcFlagDescs;
+    Dictionary<Pair> sealPwdFDescs;
+
+    void connect(db::DbConnection &connection, const QString &database, const char *source)
+    {
+        connection.setDatabaseKind(record->BaseMode);
+        connection.setBaseFolder(QFileInfo(record->iniFile()).absolutePath());
+        const db::DbLogin login = db::DbLogin::forConfigFile(record->iniFile());
+        connection.open(QStringLiteral("Server=") + record->ServerName + QStringLiteral(";Database=") +
+                            database,
+                        login.user, login.password, true);
+        if (connection.errorCode() != 0)
+            throw tarnex::Error(tarnex::Error::Connection, QString::fromLatin1(source),
+                                QStringLiteral("连接数据库") + record->ServerName +
+                                    QStringLiteral(" 失败！") + connection.errorText());
+    }
+};
+
+CSysCfgDb::CSysCfgDb(QObject *parent) : tarnex::Object(parent), d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("CSysCfgDb"));
+    d->record = new CSysCfg(this);
+    d->record->GetParameter();
 }
 
 CSysCfgDb::~CSysCfgDb() = default;
+
+void CSysCfgDb::ConnectSealDb()
+{
+    d->connect(d->seal, d->record->SQLSealBase, "CSysCfgDb.ConnectSealDb()");
+}
+
+void CSysCfgDb::ConnectLocalDb()
+{
+    d->connect(d->local, d->record->SQLLocalBase, "CSysCfgDb.ConnectLocalDb()");
+}
+
+void CSysCfgDb::DisConnectSealDb()
+{
+    d->seal.close();
+}
+
+void CSysCfgDb::DisConnectLocalDb()
+{
+    d->local.close();
+    if (d->local.errorCode() != 0)
+        throw tarnex::Error(tarnex::Error::Connection, QStringLiteral("CSysCfgDb.DisConnectLocalDb()"),
+                            QStringLiteral("断开数据库") + d->record->ServerName + QStringLiteral(" 失败！") +
+                                d->local.errorText());
+}
+
+QString CSysCfgDb::GetToday()
+{
+    return guarded(QString(), named("GetToday", [this] {
+                       if (!d->GetTodayCache.isEmpty())
+                           return d->GetTodayCache;
+                       ConnectSealDb();
+                       db::DbQuery query;
+                       query.open(QStringLiteral("select * from delcalender where curday='3000-01-01'"),
+                                  d->seal, 3, 1, 1, 1);
+                       QString today;
+                       if (!query.isBOF() && !query.isEOF()) {
+                           const QString deadline = query.fieldValue(QStringLiteral("deadline"));
+                           const QDate date = dateOf(deadline);
+                           if (!date.isValid())
+                               throw tarnex::Error(kTypeMismatch, QString(), QStringLiteral("类型不匹配"));
+                           today = trimSpaces(QString::number(date.year() - 1000) + deadline.mid(4, 6));
+                       } else {
+                           today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+                       }
+                       d->GetTodayCache = today;
+                       query.close();
+                       DisConnectSealDb();
+                       return today;
+                   }));
+}
+
+QObject *CSysCfgDb::GetObSysCfg()
+{
+    return guarded<QObject *>(nullptr, [this] { return static_cast<QObject *>(d->record); });
+}
+
+qint16 CSysCfgDb::GetTotalAccState()
+{
+    return guarded<qint16>(0, [this] { return d->accStates.count; });
+}
+
+QString CSysCfgDb::GetAccStateId(qint16 Index)
+{
+    return guarded(QString(), named("GetAccStateId", [this, Index] {
+                       const Pair *p = d->accStates.at(Index);
+                       return p ? p->id : QString();
+                   }));
+}
+
+QString CSysCfgDb::GetAccStateName(qint16 Index)
+{
+    return guarded(QString(), named("GetAccStateName", [this, Index] {
+                       const Pair *p = d->accStates.at(Index);
+                       return p ? p->name : QString();
+                   }));
+}
+
+qint16 CSysCfgDb::GetTotalCurrencyId()
+{
+    return guarded<qint16>(0, [this] { return d->currencies.count; });
+}
+
+QString CSysCfgDb::GetCurrencyId(qint16 Index)
+{
+    return guarded(QString(), named("GetCurrencyId", [this, Index] {
+                       const Pair *p = d->currencies.at(Index);
+                       return p ? p->id : QString();
+                   }));
+}
+
+QString CSysCfgDb::GetCurrencyName(qint16 Index)
+{
+    return guarded(QString(), named("GetCurrencyName", [this, Index] {
+                       const Pair *p = d->currencies.at(Index);
+                       return p ? p->name : QString();
+                   }));
+}
+
+qint16 CSysCfgDb::GetTotalAccType()
+{
+    return guarded<qint16>(0, [this] { return d->accTypes.count; });
+}
+
+QString CSysCfgDb::GetAccTypeName(qint16 Index)
+{
+    return guarded(QString(), named("GetAccTypeName", [this, Index] {
+                       const Pair *p = d->accTypes.at(Index);
+                       return p ? p->name : QString();
+                   }));
+}
+
+qint16 CSysCfgDb::GetTotalAccStateWord()
+{
+    return guarded<qint16>(0, [this] { return d->accStateWords.count; });
+}
+
+qint16 CSysCfgDb::GetAccStateWordId(qint16 Index)
+{
+    return guarded<qint16>(0, named("GetAccStateWordId", [this, Index] {
+                               const WordPair *p = d->accStateWords.at(Index);
+                               return p ? p->id : qint16(0);
+                           }));
+}
+
+QString CSysCfgDb::GetAccStateWordName(qint16 Index)
+{
+    return guarded(QString(), named("GetAccStateWordName", [this, Index] {
+                       const WordPair *p = d->accStateWords.at(Index);
+                       return p ? p->name : QString();
+                   }));
+}
+
+bool CSysCfgDb::GetParameter()
+{
+    return guarded(
+        false, named("GetParameter", [this] {
+            try {
+                const qint16 mode = d->record->Usermode;
+                if (mode == 58) {
+                    ConnectLocalDb();
+                    read<Pair>({"select OtherAccStateId,OtherAccStateName from ref_ImportAcc where "
+                                "OtherAccStateId<>'' order by RefId",
+                                &d->accStates, accState},
+                               d->local);
+                    read<Pair>({"select OtherCurrencyId,OtherCurrencyName from ref_ImportAcc where "
+                                "OtherCurrencyId<>'' order by RefId",
+                                &d->currencies, currency},
+                               d->local);
+                    read<Pair>({"select OtherAccTypeName from ref_ImportAcc where "
+                                "OtherAccTypeName<>'' order by RefId",
+                                &d->accTypes, accType},
+                               d->local);
+                    read<WordPair>({"select OtherAccStateWordId,OtherAccStateWordName from "
+                                    "ref_ImportAcc where OtherAccStateWordId<>0 order by refId",
+                                    &d->accStateWords, accStateWord},
+                                   d->local);
+                    DisConnectLocalDb();
+                } else if (mode == 61) {
+                    ConnectLocalDb();
+                    read<Pair>({"select FieldValue,ValueDescr from P_FIELD_VAL_DEF where "
+                                "FieldName='Curr' order by FieldValue ",
+                                &d->currDescs, description},
+                               d->local);
+                    read<Pair>({"select FieldValue,ValueDescr from P_FIELD_VAL_DEF where "
+                                "FieldName='TcFlag' order by FieldValue",
+                                &d->tcFlagDescs, description},
+                               d->local);
+                    read<Pair>({"select FieldValue,ValueDescr from P_FIELD_VAL_DEF where "
+                                "FieldName='SealPwdF' order by FieldValue",
+                                &d->sealPwdFDescs, description},
+                               d->local);
+                    DisConnectLocalDb();
+                }
+                return true;
+            } catch (const tarnex::Error &e) {
+                showLoadFailure(e.description());
+                throw;
+            } catch (const std::exception &e) {
+                showLoadFailure(QString::fromUtf8(e.what()));
+                throw;
+            }
+        }));
+}
+
+QString CSysCfgDb::GetCurrDescById(const QString &strCurrId)
+{
+    return guarded(QString(), [&] { return describe(d->currDescs, strCurrId); });
+}
+
+QString CSysCfgDb::GetTcFlagDescById(const QString &strTcFlagId)
+{
+    return guarded(QString(), [&] { return describe(d->tcFlagDescs, strTcFlagId); });
+}
+
+QString CSysCfgDb::GetSealPwdFDescById(const QString &strSealPwdFId)
+{
+    return guarded(QString(), [&] { return describe(d->sealPwdFDescs, strSealPwdFId); });
+}
