@@ -18,6 +18,12 @@
 
 namespace {
 
+// The bytes of a literal that holds NULs, without its terminator.
+template <std::size_t N> QByteArray literal(const char (&text)[N])
+{
+    return QByteArray(text, qsizetype(N - 1));
+}
+
 QByteArray gbk(const QString &text)
 {
     QStringEncoder encoder("GB18030");
@@ -135,9 +141,9 @@ private slots:
                                                  << "d";
         QTest::newRow("tab-inside-quotes-stays") << QByteArray("[S]\r\nK=\"\tv\"\r\n") << "d"
                                                  << "\tv";
-        QTest::newRow("cut-at-nul") << QByteArray("[S]\r\nK=ab\0cd\r\n", 16) << "d"
+        QTest::newRow("cut-at-nul") << literal("[S]\r\nK=ab\0cd\r\n") << "d"
                                     << "ab";
-        QTest::newRow("nul-first-gives-empty") << QByteArray("[S]\r\nK=\0cd\r\n", 14) << "d"
+        QTest::newRow("nul-first-gives-empty") << literal("[S]\r\nK=\0cd\r\n") << "d"
                                                << "";
         QTest::newRow("cut-at-255") << QByteArray("[S]\r\nK=" + QByteArray(300, 'x')) << "d"
                                     << QString(255, 'x');

@@ -11,6 +11,12 @@
 
 namespace {
 
+// The bytes of a literal that holds NULs, without its terminator.
+template <std::size_t N> QByteArray literal(const char (&text)[N])
+{
+    return QByteArray(text, qsizetype(N - 1));
+}
+
 QByteArray gbk(const QString &text)
 {
     QStringEncoder encoder("GB18030");
@@ -122,9 +128,9 @@ private slots:
                                      << "a" << true << "值";
         QTest::newRow("utf16-odd-trailing-byte") << utf16("[s]\nA=1\n", true).append('x') << "s"
                                                  << "a" << true << "1";
-        QTest::newRow("nul-byte-inside-a-line-keeps-the-rest") << QByteArray("[s]\na=x\0y\nb=2\n", 15) << "s"
+        QTest::newRow("nul-byte-inside-a-line-keeps-the-rest") << literal("[s]\na=x\0y\nb=2\n") << "s"
                                                                << "b" << true << "2";
-        QTest::newRow("binary-garbage") << QByteArray("\xff\x00\x80[\x81=\xfe\xfe\n\x00", 11) << "s"
+        QTest::newRow("binary-garbage") << literal("\xff\x00\x80[\x81=\xfe\xfe\n\x00") << "s"
                                         << "a" << false << "";
     }
     void readsAsTheWorkstationsDo()
@@ -369,7 +375,7 @@ private slots:
     void hugeLinesAndNulBytesAreReadAsFarAsTheyGo()
     {
         QByteArray bytes = "[s]\na=" + QByteArray(4 * 1024 * 1024, 'x') + "\nb=2\n";
-        bytes += QByteArray("c=\0\0\0\n[t]\nd=4", 13);
+        bytes += literal("c=\0\0\0\n[t]\nd=4");
         const IniFile ini = IniFile::fromBytes(bytes);
         QCOMPARE(ini.value("s", "a")->size(), IniFile::MaxValueLength);
         QCOMPARE(ini.value("s", "b").value(), "2");
