@@ -103,7 +103,7 @@ bool IniFile::isBlank(qsizetype pos) const
     return u == u' ' || (u >= 0x09 && u <= 0x0D);
 }
 
-QString IniFile::decode(qsizetype begin, qsizetype end) const
+QString IniFile::decode(qsizetype begin, qsizetype end, QStringDecoder *gbk) const
 {
     const char *data = m_bytes.constData() + begin;
     const qsizetype size = end - begin;
@@ -113,8 +113,8 @@ QString IniFile::decode(qsizetype begin, qsizetype end) const
     case Encoding::Gb18030: {
         if (isAscii(data, size))
             return QString::fromLatin1(data, size);
-        QStringDecoder decoder("GB18030");
-        return decoder.decode(QByteArrayView(data, size));
+        // every slice starts and ends at an ASCII byte, so no state carries from one to the next
+        return gbk->decode(QByteArrayView(data, size));
     }
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
@@ -180,6 +180,11 @@ void IniFile::parse()
     if (!eolSeen)
         m_eol = encode(QStringLiteral("\r\n"));
 
+    std::optional<QStringDecoder> gbk;
+    if (m_encoding == Encoding::Gb18030)
+        gbk.emplace("GB18030");
+    QStringDecoder *decoder = gbk ? &*gbk : nullptr;
+
     Section *current = nullptr; // lines before the first header belong to no section
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         qsizetype b = m_lines[i].begin;
@@ -206,7 +211,7 @@ void IniFile::parse()
                 ne -= m_unit;
             m_sections.append(Section{i, {}});
             current = &m_sections.last();
-            const QString name = folded(decode(nb, ne));
+            const QString name = folded(decode(nb, ne, decoder));
             if (!m_sectionIndex.contains(name))
                 m_sectionIndex.insert(name, m_sections.size() - 1);
             continue;
@@ -225,11 +230,11 @@ void IniFile::parse()
         qsizetype vb = eq + m_unit;
         while (vb < e && isBlank(vb))
             vb += m_unit;
-        const QString key = folded(decode(b, ke));
+        const QString key = folded(decode(b, ke, decoder));
         if (current->keys.contains(key))
             continue;
         Entry entry;
-        entry.value = decode(vb, e);
+        entry.value = decode(vb, e, decoder);
         // an empty value is written right after the '=', ahead of any blanks that follow it
         entry.valueBegin = vb < e ? vb : eq + m_unit;
         entry.valueEnd = vb < e ? e : eq + m_unit;

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QStringDecoder;
+
 /// An initialisation file held as its bytes, read and written the way the workstations' profile-string
 /// functions do: section and key names without regard to letter case, the first of two equal sections or
 /// keys wins, values trimmed and cut to 255 characters, one pair of quotes removed. A write changes only the
@@ -93,7 +95,7 @@ private:
     void parse();
     char16_t unitAt(qsizetype pos) const;
     bool isBlank(qsizetype pos) const;
-    QString decode(qsizetype begin, qsizetype end) const;
+    QString decode(qsizetype begin, qsizetype end, QStringDecoder *gbk) const;
     QByteArray encode(const QString &text) const;
 
     QByteArray m_bytes;
