@@ -360,6 +360,21 @@ private slots:
         QCOMPARE(IniFile::fromFile(dir.filePath("none.ini")).origin(), IniFile::Origin::Missing);
     }
 
+    void failedSaveLeavesWhatWasThere()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("seal.ini");
+        QVERIFY(QDir().mkpath(folder));
+        writeBytes(QDir(folder).filePath("inside"), "keep");
+        IniFile ini = IniFile::fromBytes("[s]\na=1\n");
+        QVERIFY(ini.setValue("s", "a", "2"));
+        QVERIFY(!ini.save(folder));
+        QCOMPARE(readBytes(QDir(folder).filePath("inside")), QByteArray("keep"));
+        QVERIFY(!ini.save(dir.filePath("no-such-folder/seal.ini")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"seal.ini"});
+    }
+
     void readOnlyFileIsNotReplaced()
     {
         if (::geteuid() == 0)
