@@ -5,6 +5,7 @@
 #include "branch/CHy.h"
 
 #include <tarnex/CSysCfg.h>
+#include <tarnex/CSysCfgDb.h>
 
 #include <QDir>
 #include <QFile>
@@ -340,6 +341,11 @@ TEST_F(DemoDatabaseTest, theComponentReadsTheDemoFolder)
     ASSERT_TRUE(cfg.GetParameter());
     EXPECT_EQ(cfg.BaseMode, QStringLiteral("SQLITE"));
     EXPECT_EQ(cfg.LocalBase, QStringLiteral("tarnex-demo.db"));
+
+    // The business date the statistics dialog defaults to is the day the sample data ends.
+    CSysCfgDb dictionaries;
+    EXPECT_EQ(dictionaries.GetToday(), kAnchor.toString(Qt::ISODate));
+    EXPECT_FALSE(dictionaries.lastError());
 
     const HostQuery::Result count =
         HostQuery::run(QStringLiteral("select count(*) as n from WDDZ"), {QStringLiteral("n")});
