@@ -22,9 +22,12 @@ const QString Caption = QStringLiteral("系统提示");
 // The teller administration window: while it is open the directory follows it to the host database.
 const QString TellerAdministrationTitle = QStringLiteral("行员管理");
 
-// Bound values a statement may carry: under SQL Server's 2100, SQLite's 32766 and MariaDB's 65535.
+// Bound values a statement carries: under SQL Server's limit of 2100 and MariaDB's of 65535. SQLite could
+// take 32766, but the Qt driver looks each bound value up by position in a list, which costs the square of
+// their number; 500 a statement keeps that below the cost of the statement itself.
 constexpr qsizetype ChunkOdbc = 2000;
-constexpr qsizetype ChunkOther = 10000;
+constexpr qsizetype ChunkSqlite = 500;
+constexpr qsizetype ChunkMariaDb = 10000;
 
 void warn(QWidget *parent, const QString &text)
 {
@@ -135,8 +138,11 @@ void CHy::Private::checkTable(QWidget *parent)
 qsizetype CHy::Private::chunk() const
 {
     const QString kind = connection.databaseKind().trimmed().toUpper();
-    return kind == QLatin1String("SQLSERVER") || kind.startsWith(QLatin1String("SYBASE")) ? ChunkOdbc
-                                                                                          : ChunkOther;
+    if (kind == QLatin1String("MYSQL"))
+        return ChunkMariaDb;
+    if (kind == QLatin1String("SQLITE") || kind == QLatin1String("ACCESS"))
+        return ChunkSqlite;
+    return ChunkOdbc;
 }
 
 CHy::CHy(QWidget *messageParent) : d(std::make_unique<Private>())

@@ -187,7 +187,9 @@ TEST_P(CHyOn, expansionKeepsThePerBranchOrderWithQueriesGrowingWithDepthNotSize)
     directory->GetBelongedWDHS(QStringLiteral("R"));
     EXPECT_EQ(directory->sz_wdhs, expected);
     EXPECT_EQ(directory->sz_wdhs.count(QLatin1Char(',')), rows.size());
-    EXPECT_LE(directory->queryCount() - before, 6) << "one statement a level, the empty last level included";
+    // One statement a level (the level below the leaves included), a level of more than a few hundred
+    // branches in a few: 1555 branches cost at most 8, where one a branch would cost 1555.
+    EXPECT_LE(directory->queryCount() - before, 8);
 }
 
 TEST_P(CHyOn, emptyBranchTableIsAWarningAndTheDirectoryStaysUsable)
