@@ -147,6 +147,16 @@ void DemoWindow::runQuery(const QueryKind &kind)
     showOutcome(kind);
 }
 
+QString DemoWindow::lastFilter() const
+{
+    return m_sqlStr->toPlainText();
+}
+
+QString DemoWindow::lastOutcome() const
+{
+    return m_status->text();
+}
+
 void DemoWindow::showOutcome(const QueryKind &kind)
 {
     const QString filter = m_tarnex->SQLStr();

@@ -26,6 +26,9 @@ public:
 
     /// Calls the component for kind (a modal dialog opens) and shows the outcome.
     void runQuery(const QueryKind &kind);
+    /// The last query's SQLStr and the outcome line shown under it.
+    QString lastFilter() const;
+    QString lastOutcome() const;
 
 private:
     void showOutcome(const QueryKind &kind);

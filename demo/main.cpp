@@ -1,7 +1,8 @@
 // The demo host: a small log browser over the sample database of its demo folder.
 //   tarnex-demo [--screenshot PREFIX] [MEMBER [ARG]]
-// MEMBER [ARG] is the query opened at start (default: showComplex YWRZ; "none" opens none). --screenshot
-// presses the dialog's OK on its own, saves PREFIX-dialog.png and PREFIX-window.png and quits.
+// MEMBER [ARG] is the query opened at start (default: showComplex YWRZ; "none" opens none); its SQLStr and
+// outcome are printed. --screenshot presses the dialog's OK on its own, saves PREFIX-dialog.png and
+// PREFIX-window.png and quits.
 #include "DemoDatabase.h"
 #include "DemoWindow.h"
 #include "QueryKind.h"
@@ -9,6 +10,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTextStream>
@@ -26,10 +29,25 @@ void confirmNextDialog(const QString &prefix)
         QWidget *dialog = QApplication::activeModalWidget();
         if (!dialog)
             return;
+        QPixmap shot;
         QScreen *screen = dialog->screen();
-        QPixmap shot = screen ? screen->grabWindow(0) : QPixmap();
-        if (shot.isNull())
-            shot = dialog->grab();
+        if (screen && QGuiApplication::platformName() != QLatin1String("offscreen"))
+            shot = screen->grabWindow(0);
+        if (shot.isNull()) {
+            // No screen to take a picture of: the dialog is painted over the window where it stands.
+            QWidget *window = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (!window && w != dialog && w->isVisible() && qobject_cast<QMainWindow *>(w))
+                    window = w;
+            shot = window ? window->grab() : QPixmap();
+            if (shot.isNull()) {
+                shot = dialog->grab();
+            } else {
+                QPainter painter(&shot);
+                const QPoint at = dialog->frameGeometry().topLeft() - window->geometry().topLeft();
+                painter.drawPixmap(at, dialog->grab());
+            }
+        }
         shot.save(prefix + QStringLiteral("-dialog.png"));
         for (const char *name : {"BtnOk", "cmdOK", "CmdYes", "Command1"}) {
             if (auto *ok = dialog->findChild<QAbstractButton *>(QLatin1String(name))) {
@@ -91,6 +109,10 @@ int main(int argc, char **argv)
             if (!screenshot.isEmpty())
                 confirmNextDialog(screenshot);
             window.runQuery(*start);
+            QTextStream out(stdout);
+            out << start->callText() << ": SQLStr=[" << window.lastFilter() << "] " << window.lastOutcome()
+                << "\n";
+            out.flush();
             if (!screenshot.isEmpty()) {
                 QTimer::singleShot(300, &window, [&window, &screenshot] {
                     window.grab().save(screenshot + QStringLiteral("-window.png"));

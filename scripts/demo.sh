@@ -9,8 +9,11 @@ build=${TARNEX_BUILD:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target tarnex-demo
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
-  echo "demo: no display to show the window on; run it on a desktop, or under a virtual one:" >&2
-  echo "      xvfb-run -a bash scripts/demo.sh $*" >&2
-  exit 1
+  # Nobody could answer the dialog here: the demo confirms it by itself and leaves pictures of both windows.
+  shots="$PWD/$build/demo-screenshot"
+  echo "demo: no display; running headless, the dialog confirmed as it stands (on a desktop the window stays open)"
+  QT_QPA_PLATFORM=offscreen "$build/demo/tarnex-demo" --screenshot "$shots" "$@"
+  echo "demo: pictures in $shots-dialog.png and $shots-window.png"
+  exit 0
 fi
 exec "$build/demo/tarnex-demo" "$@"
