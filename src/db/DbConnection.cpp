@@ -115,6 +115,18 @@ QString odbcValue(const QString &value)
     return value;
 }
 
+// FreeTDS left to find the protocol version itself tries one version after another, each with its own
+// login timeout, so a server that accepts and never answers would hold the caller for minutes. SQL Server
+// takes 7.4 (and answers with the version it speaks), Sybase 5.0; TARNEX_TDS_VERSION overrides both.
+QString tdsVersion(const QString &kind)
+{
+    const QString configured = qEnvironmentVariable("TARNEX_TDS_VERSION");
+    if (!configured.isEmpty())
+        return configured;
+    return kind.trimmed().toUpper().startsWith(QLatin1String("SYBASE")) ? QStringLiteral("5.0")
+                                                                        : QStringLiteral("7.4");
+}
+
 QString nextConnectionName()
 {
     static QAtomicInteger<quint64> counter;
@@ -182,12 +194,9 @@ struct DbConnection::Private
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open())
             return false;
-        if (!SqliteConcat::install(db)) {
-            fail(OpenFailed,
-                 QStringLiteral("cannot register concat() on %1").arg(QDir::toNativeSeparators(file)));
-            release();
-            return false;
-        }
+        // Without it only statements that call concat() fail, each with SQLite's own message.
+        if (!SqliteConcat::install(db))
+            qWarning("tarnex: concat() is not available on SQLite connections to %s", qPrintable(file));
         return true;
     }
 
@@ -229,7 +238,8 @@ struct DbConnection::Private
         QString dsnless = QStringLiteral("DRIVER={%1};SERVER=%2;").arg(odbcDriver(), odbcValue(host));
         if (port > 0)
             dsnless += QStringLiteral("PORT=%1;").arg(port);
-        dsnless += QStringLiteral("DATABASE=%1;ClientCharset=UTF-8").arg(odbcValue(text.database));
+        dsnless += QStringLiteral("DATABASE=%1;ClientCharset=UTF-8;TDS_Version=%2")
+                       .arg(odbcValue(text.database), odbcValue(tdsVersion(kind)));
         db.setDatabaseName(dsnless);
         // The driver appends UID and PWD itself; they never become part of a text we keep.
         db.setUserName(user);

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -240,6 +243,104 @@ TEST_P(OdbcKinds, closedPortFailsQuicklyWithoutThePassword)
     EXPECT_FALSE(connection.errorText().contains(QStringLiteral("not installed")))
         << connection.errorText().toStdString();
 }
+
+// A loopback listener that takes no connection at all: its queue is full, so the kernel drops every further
+// SYN, as a firewall in front of a dead server does.
+class Blackhole
+{
+public:
+    Blackhole()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size);
+        ::listen(m_listener, 0);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size);
+        m_port = ntohs(address.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            const int filler = ::socket(AF_INET, SOCK_STREAM, 0);
+            ::fcntl(filler, F_SETFL, O_NONBLOCK);
+            ::connect(filler, reinterpret_cast<sockaddr *>(&address), size);
+            m_fillers.push_back(filler);
+        }
+    }
+    ~Blackhole()
+    {
+        for (const int fd : m_fillers)
+            ::close(fd);
+        ::close(m_listener);
+    }
+    int port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    int m_port = 0;
+    std::vector<int> m_fillers;
+};
+
+// A listener that accepts and never says a word, as a hung server does.
+class Silent
+{
+public:
+    Silent()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size);
+        ::listen(m_listener, 8);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size);
+        m_port = ntohs(address.sin_port);
+    }
+    ~Silent() { ::close(m_listener); }
+    int port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    int m_port = 0;
+};
+
+template <class Server> void expectGivesUpWithinSeconds(const char *kind)
+{
+    Server server;
+    db::DbConnection connection;
+    connection.setDatabaseKind(QString::fromLatin1(kind));
+    QElapsedTimer timer;
+    timer.start();
+    connection.open(QStringLiteral("Server=127.0.0.1:%1;Database=SEAL").arg(server.port()),
+                    QStringLiteral("sa"), QStringLiteral("Silent-Secret-1"), true);
+    EXPECT_LT(timer.elapsed(), 12000);
+    EXPECT_NE(connection.errorCode(), 0);
+    EXPECT_FALSE(connection.errorText().contains(QStringLiteral("Silent-Secret-1")));
+}
+
+class ServerKinds : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(ServerKinds, unreachableServerGivesUpWithinSeconds)
+{
+    expectGivesUpWithinSeconds<Blackhole>(GetParam());
+}
+
+TEST_P(ServerKinds, silentServerGivesUpWithinSeconds)
+{
+    // FreeTDS's Sybase login (TDS 5.0) waits for a server that accepted the connection without end.
+    if (QByteArray(GetParam()).startsWith("SYBASE"))
+        GTEST_SKIP()
+            << "FreeTDS's TDS 5.0 login has no time limit against a server that accepts and never answers";
+    expectGivesUpWithinSeconds<Silent>(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ServerKinds, ::testing::Values("MYSQL", "SQLSERVER", "SYBASE"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OdbcKinds, ::testing::Values("SQLSERVER", "sqlserver", "SYBASE", "Sybase11"),
                          [](const ::testing::TestParamInfo<const char *> &info) {
