@@ -1,6 +1,7 @@
 #include "component/publicfunction.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -120,11 +121,22 @@ bool checkNumber(QWidget *parent, const QString &text)
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
     if (number.match(text.trimmed()).hasMatch())
         return true;
-    QMessageBox box(QMessageBox::NoIcon, DefaultTitle(), QStringLiteral("输入非法字符，请输入正确的数字！"),
-                    QMessageBox::Ok, parent);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.exec();
+    ShowMessage(parent, QMessageBox::NoIcon, DefaultTitle(),
+                QStringLiteral("输入非法字符，请输入正确的数字！"));
     return false;
+}
+
+QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
+                                        const QString &text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        qWarning("%s: %s", qUtf8Printable(caption), qUtf8Printable(text));
+        return defaultButton;
+    }
+    QMessageBox box(icon, caption, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
 }
 
 } // namespace publicfunction

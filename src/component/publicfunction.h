@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 class QWidget;
@@ -23,5 +24,12 @@ bool checkNumber(QWidget *parent, const QString &text);
 
 /// The caption of the component's own messages that have no title of their own.
 QString DefaultTitle();
+
+/// Shows one modal message box over parent and answers the button pressed. A process without a widget
+/// application (a service, a benchmark) gets the text on its log instead and the default button as answer.
+QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon, const QString &caption,
+                                        const QString &text,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                        QMessageBox::StandardButton defaultButton = QMessageBox::Ok);
 
 } // namespace publicfunction

@@ -1,5 +1,6 @@
 #include <tarnex/CSysCfg.h>
 
+#include "component/publicfunction.h"
 #include "config/ConfigLocation.h"
 #include "config/IniFile.h"
 #include "config/ProfileTable.h"
@@ -8,7 +9,6 @@
 #include "db/DbLogin.h"
 #include "db/DbQuery.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -67,15 +67,8 @@ template <class F> auto named(const char *operation, F body)
 
 void showLoadFailure(const QString &description)
 {
-    const QString text = QStringLiteral("初始化系统参数错误！") + description;
-    // a host without widgets (a service, a benchmark) gets the text on its log instead of a box
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        qWarning("%s", qUtf8Printable(text));
-        return;
-    }
-    QMessageBox box(QMessageBox::Information, QStringLiteral("系统提示"), text, QMessageBox::Ok);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.exec();
+    publicfunction::ShowMessage(nullptr, QMessageBox::Information, QStringLiteral("系统提示"),
+                                QStringLiteral("初始化系统参数错误！") + description);
 }
 
 // The counted lists of seal.ini, private to the record.

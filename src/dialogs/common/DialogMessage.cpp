@@ -1,21 +1,8 @@
 #include "dialogs/common/DialogMessage.h"
 
-#include <QMessageBox>
+#include "component/publicfunction.h"
 
 namespace DialogMessage {
-
-namespace {
-
-QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon, const QString &text,
-                                 const QString &caption, QMessageBox::StandardButtons buttons,
-                                 QMessageBox::StandardButton defaultButton)
-{
-    QMessageBox box(icon, caption, text, buttons, parent);
-    box.setDefaultButton(defaultButton);
-    return QMessageBox::StandardButton(box.exec());
-}
-
-} // namespace
 
 QString title()
 {
@@ -24,18 +11,21 @@ QString title()
 
 void warning(QWidget *parent, const QString &text, const QString &caption)
 {
-    show(parent, QMessageBox::Warning, text, caption, QMessageBox::Ok, QMessageBox::Ok);
+    publicfunction::ShowMessage(parent, QMessageBox::Warning, caption, text, QMessageBox::Ok,
+                                QMessageBox::Ok);
 }
 
 void information(QWidget *parent, const QString &text, const QString &caption)
 {
-    show(parent, QMessageBox::Information, text, caption, QMessageBox::Ok, QMessageBox::Ok);
+    publicfunction::ShowMessage(parent, QMessageBox::Information, caption, text, QMessageBox::Ok,
+                                QMessageBox::Ok);
 }
 
 bool question(QWidget *parent, const QString &text, const QString &caption)
 {
-    return show(parent, QMessageBox::Question, text, caption, QMessageBox::Yes | QMessageBox::No,
-                QMessageBox::No) == QMessageBox::Yes;
+    return publicfunction::ShowMessage(parent, QMessageBox::Question, caption, text,
+                                       QMessageBox::Yes | QMessageBox::No,
+                                       QMessageBox::No) == QMessageBox::Yes;
 }
 
 } // namespace DialogMessage
