@@ -26,6 +26,7 @@ struct Api
     decltype(&sqlite3_value_bytes) valueBytes = nullptr;
     decltype(&sqlite3_result_text) resultText = nullptr;
     decltype(&sqlite3_result_error_nomem) resultErrorNomem = nullptr;
+    decltype(&sqlite3_result_error) resultError = nullptr;
     bool loaded = false;
 };
 
@@ -48,7 +49,8 @@ const Api &api()
                    resolve(library, "sqlite3_value_text", &a.valueText) &&
                    resolve(library, "sqlite3_value_bytes", &a.valueBytes) &&
                    resolve(library, "sqlite3_result_text", &a.resultText) &&
-                   resolve(library, "sqlite3_result_error_nomem", &a.resultErrorNomem);
+                   resolve(library, "sqlite3_result_error_nomem", &a.resultErrorNomem) &&
+                   resolve(library, "sqlite3_result_error", &a.resultError);
         // The reference stays: the Qt driver keeps the library loaded as long as the process uses it.
         return a;
     }();
@@ -58,6 +60,11 @@ const Api &api()
 void concat(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     const Api &a = api();
+    // SQLite's own concat() wants at least one argument.
+    if (argc < 1) {
+        a.resultError(context, "wrong number of arguments to function concat()", -1);
+        return;
+    }
     try {
         std::string text;
         for (int i = 0; i < argc; ++i) {

@@ -169,6 +169,8 @@ TEST_F(SqliteFile, concatBehavesAsSqlitesOwn)
     }
     EXPECT_EQ(scalar(connection, QStringLiteral("select concat(v, '-', NULL, v) as v from t")),
               QStringLiteral("one-one"));
+    db::DbQuery none;
+    EXPECT_THROW(none.open(QStringLiteral("select concat() as v"), connection), tarnex::Error);
     // NULL arguments are skipped, never turning the whole result into NULL as || would.
     db::DbQuery query;
     query.open(QStringLiteral("select concat(NULL) is null as v"), connection);
