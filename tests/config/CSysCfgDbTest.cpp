@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QTimer>
 
@@ -405,3 +406,32 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CSysCfgDbOdbc, ::testing::Values("SQLSERVER", "S
                          [](const ::testing::TestParamInfo<const char *> &info) {
                              return std::string(info.param);
                          });
+
+TEST(CSysCfgDbInterface, membersStandInTheOrderHostsBindTo)
+{
+    // Hosts that bind by position see the members in this order.
+    const QStringList expected = {
+        "GetToday",
+        "GetObSysCfg",
+        "GetTotalAccState",
+        "GetAccStateId",
+        "GetAccStateName",
+        "GetTotalCurrencyId",
+        "GetCurrencyId",
+        "GetCurrencyName",
+        "GetTotalAccType",
+        "GetAccTypeName",
+        "GetTotalAccStateWord",
+        "GetAccStateWordId",
+        "GetAccStateWordName",
+        "GetParameter",
+        "GetCurrDescById",
+        "GetTcFlagDescById",
+        "GetSealPwdFDescById",
+    };
+    const QMetaObject &meta = CSysCfgDb::staticMetaObject;
+    QStringList members;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        members << QString::fromLatin1(meta.method(i).name());
+    EXPECT_EQ(members, expected);
+}
