@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -119,7 +120,7 @@ bool CHy::Private::connect(QString *error)
 void CHy::Private::checkTable(QWidget *parent)
 {
     // Only whether the table holds a row matters here; counting spares reading every branch.
-    QString failure;
+    std::optional<QString> failure;
     bool empty = false;
     try {
         db::DbQuery query;
@@ -129,8 +130,8 @@ void CHy::Private::checkTable(QWidget *parent)
     } catch (const tarnex::Error &e) {
         failure = e.description();
     }
-    if (!failure.isEmpty())
-        warn(parent, QStringLiteral("读取网点对照表失败:") + failure);
+    if (failure)
+        warn(parent, QStringLiteral("读取网点对照表失败:") + *failure);
     else if (empty)
         warn(parent, QStringLiteral("网点对照表不能为空!"));
 }
