@@ -2,6 +2,7 @@
 
 #include "branch/CHy.h"
 #include "component/mdlTarnex.h"
+#include "component/publicfunction.h"
 
 #include <tarnex/tarnex.h>
 
@@ -13,9 +14,7 @@ namespace {
 
 void tell(QWidget *parent, const QString &caption, const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.exec();
+    publicfunction::ShowMessage(parent, QMessageBox::Warning, caption, text);
 }
 
 } // namespace

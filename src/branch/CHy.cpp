@@ -1,5 +1,6 @@
 #include "branch/CHy.h"
 
+#include "component/publicfunction.h"
 #include "db/DbConnection.h"
 #include "db/DbLogin.h"
 #include "db/DbQuery.h"
@@ -32,14 +33,7 @@ constexpr qsizetype ChunkMariaDb = 10000;
 
 void warn(QWidget *parent, const QString &text)
 {
-    // a host without widgets (a service, a benchmark) gets the text on its log instead of a box
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        qWarning("%s", qUtf8Printable(text));
-        return;
-    }
-    QMessageBox box(QMessageBox::Warning, Caption, text, QMessageBox::Ok, parent);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.exec();
+    publicfunction::ShowMessage(parent, QMessageBox::Warning, Caption, text);
 }
 
 bool tellerAdministrationOpen()

@@ -1,5 +1,6 @@
 #include <tarnex/CSysCfgDb.h>
 
+#include "component/publicfunction.h"
 #include "config/ValueConversion.h"
 #include "db/DbConnection.h"
 #include "db/DbLogin.h"
@@ -56,15 +57,8 @@ void checkIndex(qint16 index)
 
 void showLoadFailure(const QString &description)
 {
-    const QString text = QStringLiteral("从数据库读取系统参数错误！") + description;
-    // a host without widgets (a service, a benchmark) gets the text on its log instead of a box
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        qWarning("%s", qUtf8Printable(text));
-        return;
-    }
-    QMessageBox box(QMessageBox::Information, QStringLiteral("系统提示"), text, QMessageBox::Ok);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.exec();
+    publicfunction::ShowMessage(nullptr, QMessageBox::Information, QStringLiteral("系统提示"),
+                                QStringLiteral("从数据库读取系统参数错误！") + description);
 }
 
 // The date a deadline text stands for: a date, possibly followed by a time.
