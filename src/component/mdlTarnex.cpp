@@ -8,6 +8,8 @@ QString LiteralText(const QString &text)
     result.remove(QLatin1Char('\''));
     // MySQL and MariaDB read a backslash inside a literal as an escape of the next character.
     result.remove(QLatin1Char('\\'));
+    // A NUL ends the statement text for some clients, which would cut off what follows the literal.
+    result.remove(QChar(0));
     return result;
 }
 

@@ -6,11 +6,12 @@
 namespace mdlTarnex {
 
 /// An operator pattern with * and ? turned into a LIKE pattern: empty gives "%", quotes and backslashes are
-/// dropped, every * becomes % and every ? becomes _.
+/// dropped as in LiteralText, every * becomes %
+/// and every ? becomes _.
 QString WildcardToLike(const QString &text);
 
-/// Typed text as it may stand between single quotes: every single quote and backslash dropped, so that it can
-/// never end, escape or extend the literal on any database kind.
+/// Typed text as it may stand between single quotes: every single quote, backslash and NUL dropped, so that
+/// it can never end, escape, extend or cut short the literal on any database kind.
 QString LiteralText(const QString &text);
 
 } // namespace mdlTarnex

@@ -32,9 +32,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"chinese", "网点*", "网点%"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(LiteralText, dropsQuotesAndBackslashesOnly)
+TEST(LiteralText, dropsQuotesBackslashesAndNulOnly)
 {
     EXPECT_EQ(mdlTarnex::LiteralText(QStringLiteral("o'k\\ *?% ")), QStringLiteral("ok *?% "));
+    const QString withNul = QStringLiteral("12") + QChar(0) + QStringLiteral("' or 1=1 --");
+    EXPECT_EQ(mdlTarnex::LiteralText(withNul), QStringLiteral("12 or 1=1 --"));
+    EXPECT_EQ(mdlTarnex::WildcardToLike(withNul), QStringLiteral("12 or 1=1 --"));
 }
 
 class IsValidDateTest : public ::testing::TestWithParam<Case>
