@@ -80,6 +80,21 @@ protected:
         }
         return fallback;
     }
+    /// As guarded; a failure that names no source of its own gets "<class>.<operation>()".
+    template <class R, class F> R guarded(const char *operation, R fallback, F &&body) noexcept
+    {
+        return guarded<R>(fallback, [&]() -> R {
+            try {
+                return body();
+            } catch (const Error &e) {
+                if (!e.source().isEmpty())
+                    throw;
+                throw Error(e.number(), sourceOf(operation), e.description());
+            }
+        });
+    }
+    /// "<class>.<operation>()", the source of a failure of an operation of this object.
+    QString sourceOf(const char *operation) const;
     template <class F> void guardedVoid(F &&body) noexcept
     {
         guarded<int>(0, [&] {

@@ -46,6 +46,11 @@ void Object::ClearError()
     m_lastError.reset();
 }
 
+QString Object::sourceOf(const char *operation) const
+{
+    return QStringLiteral("%1.%2()").arg(QLatin1String(metaObject()->className()), QLatin1String(operation));
+}
+
 void Object::raiseLastError() const
 {
     if (m_lastError)

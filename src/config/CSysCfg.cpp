@@ -23,46 +23,19 @@ constexpr qint32 kInvalidCall = 5;
 
 const QString kSource = QStringLiteral("CSysCfg");
 
-// The record's trimming: spaces only, as the workstations' Trim did; tabs stay.
-QString trimSpaces(const QString &text)
-{
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && text.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && text.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return text.mid(b, e - b);
-}
-
 // What a read of one key gives: the value when it has characters, else the trimmed default; never past a NUL.
 QString keyValue(const std::optional<QString> &read, const QString &Default)
 {
-    QString v = read && !read->isEmpty() ? *read : trimSpaces(Default);
+    QString v = read && !read->isEmpty() ? *read : ValueConversion::trimSpaces(Default);
     const qsizetype nul = v.indexOf(QChar(0));
     if (nul >= 0)
         v.truncate(nul);
-    return trimSpaces(v);
+    return ValueConversion::trimSpaces(v);
 }
 
 [[noreturn]] void subscriptOutOfRange()
 {
     throw tarnex::Error(tarnex::Error::SubscriptOutOfRange, QString(), QStringLiteral("下标越界"));
-}
-
-// Runs the body of a public operation and names the operation as the source of a failure that has none.
-template <class F> auto named(const char *operation, F body)
-{
-    return [operation, body]() {
-        try {
-            return body();
-        } catch (const tarnex::Error &e) {
-            if (!e.source().isEmpty())
-                throw;
-            throw tarnex::Error(e.number(), QStringLiteral("CSysCfg.%1()").arg(QLatin1String(operation)),
-                                e.description());
-        }
-    };
 }
 
 void showLoadFailure(const QString &description)
@@ -558,7 +531,7 @@ void fillList(Load &load, const Step &step, QList<T> &elements, qint16 count, T 
     for (qint16 i = 0; i < count; ++i) {
         const QString key = QStringLiteral("%1(%2)").arg(QLatin1String(step.key)).arg(i);
         const QString v = load.get(QLatin1String(step.section), key, fallback);
-        elements[i] = convert(step.trimElements ? trimSpaces(v) : v);
+        elements[i] = convert(step.trimElements ? ValueConversion::trimSpaces(v) : v);
     }
 }
 
@@ -609,15 +582,15 @@ void runLoad(Load &load)
 
     CSysCfg &cfg = load.cfg;
     const ProfileTable profiles = ProfileTable::installed();
-    const QString mode =
-        trimSpaces(load.get(QStringLiteral("USER"), QStringLiteral("MODE"), QStringLiteral("普通银行")));
+    const QString mode = ValueConversion::trimSpaces(
+        load.get(QStringLiteral("USER"), QStringLiteral("MODE"), QStringLiteral("普通银行")));
     cfg.Usermode = profiles.mode(mode).value_or(0);
-    const QString upper =
-        trimSpaces(load.get(QStringLiteral("USER"), QStringLiteral("UpperMode"), QStringLiteral("普通网点")));
+    const QString upper = ValueConversion::trimSpaces(
+        load.get(QStringLiteral("USER"), QStringLiteral("UpperMode"), QStringLiteral("普通网点")));
     if (const auto code = profiles.upperMode(upper))
         cfg.m_UpperUserMode = *code;
-    const QString sub =
-        trimSpaces(load.get(QStringLiteral("USER"), QStringLiteral("SubMode"), QStringLiteral("普通网点")));
+    const QString sub = ValueConversion::trimSpaces(
+        load.get(QStringLiteral("USER"), QStringLiteral("SubMode"), QStringLiteral("普通网点")));
     if (const auto code = profiles.subMode(sub))
         cfg.m_SubUserMode = *code;
 
@@ -687,27 +660,26 @@ QString CSysCfg::readIni(const QString &Section, const QString &Key, const QStri
 
 bool CSysCfg::GetParameter()
 {
-    return guarded(
-        false, named("GetParameter", [this] {
-            Load load{*this, d->lists, IniFile::fromFile(IniFile::resolve(m_strIniFile)), {}, {}, {}};
-            load.writeKey = [&](const QString &section, const QString &key, const QString &value) {
-                IniFile::write(m_strIniFile, section, key, value);
-                load.ini.setValue(section, key, value);
-            };
-            load.paramFromDb = [this](const QString &section, const QString &key, const QString &Default) {
-                return GetParamFromDb(section, key, Default);
-            };
-            try {
-                runLoad(load);
-            } catch (const tarnex::Error &e) {
-                showLoadFailure(e.description());
-                throw;
-            } catch (const std::exception &e) {
-                showLoadFailure(QString::fromUtf8(e.what()));
-                throw;
-            }
-            return true;
-        }));
+    return guarded("GetParameter", false, [this] {
+        Load load{*this, d->lists, IniFile::fromFile(IniFile::resolve(m_strIniFile)), {}, {}, {}};
+        load.writeKey = [&](const QString &section, const QString &key, const QString &value) {
+            IniFile::write(m_strIniFile, section, key, value);
+            load.ini.setValue(section, key, value);
+        };
+        load.paramFromDb = [this](const QString &section, const QString &key, const QString &Default) {
+            return GetParamFromDb(section, key, Default);
+        };
+        try {
+            runLoad(load);
+        } catch (const tarnex::Error &e) {
+            showLoadFailure(e.description());
+            throw;
+        } catch (const std::exception &e) {
+            showLoadFailure(QString::fromUtf8(e.what()));
+            throw;
+        }
+        return true;
+    });
 }
 
 namespace {
@@ -729,124 +701,117 @@ QString CSysCfg::readSeal(const char *section, const char *key, const QString &D
 
 qint16 CSysCfg::GetPreChequeNoLength()
 {
-    return guarded<qint16>(-1, named("GetPreChequeNoLength", [this] {
+    return guarded<qint16>("GetPreChequeNoLength", -1, [this] {
         return lazily<qint16>(
             d->preChequeNoLength, -1,
             [this] { return readSeal("Brenlow", "PreChequeNoLength", QStringLiteral("10")); },
             ValueConversion::toNum16);
-    }));
+    });
 }
 
 QString CSysCfg::GetParamHostIp()
 {
-    return guarded(QString(), named("GetParamHostIp", [this] {
-                       return lazily<QString>(
-                           d->paramHostIp, QString(),
-                           [this] { return readSeal("BANKPARAM", "PARAMHOSTIP", HostIP); },
-                           [](const QString &v) { return v; });
-                   }));
+    return guarded("GetParamHostIp", QString(), [this] {
+        return lazily<QString>(
+            d->paramHostIp, QString(), [this] { return readSeal("BANKPARAM", "PARAMHOSTIP", HostIP); },
+            [](const QString &v) { return v; });
+    });
 }
 
 qint16 CSysCfg::GetIfWriteAutoManualResult()
 {
-    return guarded<qint16>(-1, named("GetIfWriteAutoManualResult", [this] {
+    return guarded<qint16>("GetIfWriteAutoManualResult", -1, [this] {
         return lazily<qint16>(
             d->ifWriteAutoManualResult, -1,
             [this] { return readSeal("LogCen", "IfWriteAutoManualResult", QStringLiteral("0")); },
             ValueConversion::toNum16);
-    }));
+    });
 }
 
 qint16 CSysCfg::GetHyConfigEnable()
 {
-    return guarded<qint16>(-1, named("GetHyConfigEnable", [this] {
+    return guarded<qint16>("GetHyConfigEnable", -1, [this] {
         return lazily<qint16>(
             d->hyConfigEnable, -1,
             [this] { return readSeal("HYADM", "HyConfigEnable", QStringLiteral("1")); },
             ValueConversion::toNum16);
-    }));
+    });
 }
 
 QString CSysCfg::GetDownloadFilePath()
 {
-    return guarded(
-        QString(), named("GetDownloadFilePath", [this] {
-            return lazily<QString>(
-                d->downloadFilePath, QString(),
-                [this] { return readSeal("Atktran", "DownloadFilePath", QString()); },
-                [this](QString path) {
-                    // a path written with '/' only is a path of this system and takes '/'
-                    const bool slashes = path.contains(QLatin1Char('/')) && !path.contains(QLatin1Char('\\'));
-                    if (!path.isEmpty() && !path.endsWith(QLatin1Char('\\')) &&
-                        !(slashes && path.endsWith(QLatin1Char('/'))))
-                        path += slashes ? QLatin1Char('/') : QLatin1Char('\\');
-                    return path.replace(QLatin1String("%USERPROFILE%"), m_strUserProfile, Qt::CaseSensitive);
-                });
-        }));
+    return guarded("GetDownloadFilePath", QString(), [this] {
+        return lazily<QString>(
+            d->downloadFilePath, QString(),
+            [this] { return readSeal("Atktran", "DownloadFilePath", QString()); },
+            [this](QString path) {
+                // a path written with '/' only is a path of this system and takes '/'
+                const bool slashes = path.contains(QLatin1Char('/')) && !path.contains(QLatin1Char('\\'));
+                if (!path.isEmpty() && !path.endsWith(QLatin1Char('\\')) &&
+                    !(slashes && path.endsWith(QLatin1Char('/'))))
+                    path += slashes ? QLatin1Char('/') : QLatin1Char('\\');
+                return path.replace(QLatin1String("%USERPROFILE%"), m_strUserProfile, Qt::CaseSensitive);
+            });
+    });
 }
 
 qint16 CSysCfg::GetPrintLogMode()
 {
-    return guarded<qint16>(-100, named("GetPrintLogMode", [this] {
+    return guarded<qint16>("GetPrintLogMode", -100, [this] {
         return lazily<qint16>(
             d->printLogMode, -100, [this] { return readSeal("rzgl", "PrintLogMode", QStringLiteral("0")); },
             ValueConversion::toNum16);
-    }));
+    });
 }
 
 qint32 CSysCfg::GetOstrelGsYjkPrintFontSize()
 {
-    return guarded<qint32>(
-        0, named("GetOstrelGsYjkPrintFontSize", [this] {
-            return lazily<qint32>(
-                d->ostrelGsYjkPrintFontSize, 0,
-                [this] { return readSeal("Ostrel", "GsYjkPrintFontSize", QStringLiteral("12")); },
-                ValueConversion::toNum32);
-        }));
+    return guarded<qint32>("GetOstrelGsYjkPrintFontSize", 0, [this] {
+        return lazily<qint32>(
+            d->ostrelGsYjkPrintFontSize, 0,
+            [this] { return readSeal("Ostrel", "GsYjkPrintFontSize", QStringLiteral("12")); },
+            ValueConversion::toNum32);
+    });
 }
 
 qint32 CSysCfg::GetOstrelGsYjkPrintX()
 {
-    return guarded<qint32>(
-        0, named("GetOstrelGsYjkPrintX", [this] {
-            return lazily<qint32>(
-                d->ostrelGsYjkPrintX, 0,
-                [this] { return readSeal("Ostrel", "GsYjkPrintX", QStringLiteral("200")); },
-                ValueConversion::toNum32);
-        }));
+    return guarded<qint32>("GetOstrelGsYjkPrintX", 0, [this] {
+        return lazily<qint32>(
+            d->ostrelGsYjkPrintX, 0,
+            [this] { return readSeal("Ostrel", "GsYjkPrintX", QStringLiteral("200")); },
+            ValueConversion::toNum32);
+    });
 }
 
 qint32 CSysCfg::GetOstrelGsYjkPrintAccnoY()
 {
-    return guarded<qint32>(
-        0, named("GetOstrelGsYjkPrintAccnoY", [this] {
-            return lazily<qint32>(
-                d->ostrelGsYjkPrintAccnoY, 0,
-                [this] { return readSeal("Ostrel", "GsYjkPrintAccnoY", QStringLiteral("500")); },
-                ValueConversion::toNum32);
-        }));
+    return guarded<qint32>("GetOstrelGsYjkPrintAccnoY", 0, [this] {
+        return lazily<qint32>(
+            d->ostrelGsYjkPrintAccnoY, 0,
+            [this] { return readSeal("Ostrel", "GsYjkPrintAccnoY", QStringLiteral("500")); },
+            ValueConversion::toNum32);
+    });
 }
 
 qint32 CSysCfg::GetOstrelGsYjkPrintYjkY()
 {
-    return guarded<qint32>(
-        0, named("GetOstrelGsYjkPrintYjkY", [this] {
-            return lazily<qint32>(
-                d->ostrelGsYjkPrintYjkY, 0,
-                [this] { return readSeal("Ostrel", "GsYjkPrintYjkY", QStringLiteral("500")); },
-                ValueConversion::toNum32);
-        }));
+    return guarded<qint32>("GetOstrelGsYjkPrintYjkY", 0, [this] {
+        return lazily<qint32>(
+            d->ostrelGsYjkPrintYjkY, 0,
+            [this] { return readSeal("Ostrel", "GsYjkPrintYjkY", QStringLiteral("500")); },
+            ValueConversion::toNum32);
+    });
 }
 
 qint32 CSysCfg::GetOstrelGsYjkPrintDateY()
 {
-    return guarded<qint32>(
-        0, named("GetOstrelGsYjkPrintDateY", [this] {
-            return lazily<qint32>(
-                d->ostrelGsYjkPrintDateY, 0,
-                [this] { return readSeal("Ostrel", "GsYjkPrintDateY", QStringLiteral("500")); },
-                ValueConversion::toNum32);
-        }));
+    return guarded<qint32>("GetOstrelGsYjkPrintDateY", 0, [this] {
+        return lazily<qint32>(
+            d->ostrelGsYjkPrintDateY, 0,
+            [this] { return readSeal("Ostrel", "GsYjkPrintDateY", QStringLiteral("500")); },
+            ValueConversion::toNum32);
+    });
 }
 
 QString CSysCfg::CurHy()
@@ -873,63 +838,56 @@ QStringList CSysCfg::GetAccNoType()
 
 QString CSysCfg::GetAccNo(qint16 Index)
 {
-    return guarded(QString(), named("GetAccNo", [&] {
-                       return element(d->lists.accNoTypes, TotalAccNo, Index, QString());
-                   }));
+    return guarded("GetAccNo", QString(),
+                   [&] { return element(d->lists.accNoTypes, TotalAccNo, Index, QString()); });
 }
 
 qint16 CSysCfg::GetAccNoLen(qint16 Index)
 {
-    return guarded<qint16>(-1, named("GetAccNoLen", [&] {
+    return guarded<qint16>("GetAccNoLen", -1, [&] {
         if (Index < 0)
             subscriptOutOfRange();
         if (Index >= TotalAccNo || Index >= d->lists.accNoTypes.size())
             return qint16(-1);
         return static_cast<qint16>(d->lists.accNoTypes.at(Index).size());
-    }));
+    });
 }
 
 QString CSysCfg::GetBankAccNo(qint16 Index)
 {
-    return guarded(QString(), named("GetBankAccNo", [&] {
-                       return element(d->lists.bankAccNoTypes, TotalBankAccno, Index, QString());
-                   }));
+    return guarded("GetBankAccNo", QString(),
+                   [&] { return element(d->lists.bankAccNoTypes, TotalBankAccno, Index, QString()); });
 }
 
 QString CSysCfg::GetAccType(qint16 Index)
 {
-    return guarded(QString(), named("GetAccType", [&] {
-                       return element(d->lists.accTypes, TotalAccType, Index, QString());
-                   }));
+    return guarded("GetAccType", QString(),
+                   [&] { return element(d->lists.accTypes, TotalAccType, Index, QString()); });
 }
 
 QString CSysCfg::GetAccUse(qint16 Index)
 {
-    return guarded(QString(), named("GetAccUse", [&] {
-                       return element(d->lists.accUses, TotalAccUse, Index, QString());
-                   }));
+    return guarded("GetAccUse", QString(),
+                   [&] { return element(d->lists.accUses, TotalAccUse, Index, QString()); });
 }
 
 QString CSysCfg::GetAccState(qint16 Index)
 {
-    return guarded(QString(), named("GetAccState", [&] {
-                       return element(d->lists.accStates, TotalAccState, Index, QString());
-                   }));
+    return guarded("GetAccState", QString(),
+                   [&] { return element(d->lists.accStates, TotalAccState, Index, QString()); });
 }
 
 QString CSysCfg::GetCurrencyId(qint16 Index)
 {
-    return guarded(QString(), named("GetCurrencyId", [&] {
-                       return element(d->lists.currencyIds, TotalCurrencyId, Index, QString());
-                   }));
+    return guarded("GetCurrencyId", QString(),
+                   [&] { return element(d->lists.currencyIds, TotalCurrencyId, Index, QString()); });
 }
 
 qint16 CSysCfg::GetCheckUsefulLifeKinds(qint16 Index)
 {
-    return guarded<qint16>(0, named("GetCheckUsefulLifeKinds", [&] {
-                               return element<qint16>(d->lists.checkUsefulLifeKinds,
-                                                      m_TotalCheckUsefulLifeKind, Index, 0);
-                           }));
+    return guarded<qint16>("GetCheckUsefulLifeKinds", 0, [&] {
+        return element<qint16>(d->lists.checkUsefulLifeKinds, m_TotalCheckUsefulLifeKind, Index, 0);
+    });
 }
 
 double CSysCfg::GetDoubleSealQuotaByPztype(const qint16 &Pztype)
@@ -947,22 +905,21 @@ double CSysCfg::GetDoubleSealQuotaByPztype(const qint16 &Pztype)
 
 QString CSysCfg::GetLocalQueryString()
 {
-    return guarded(QString(), named("GetLocalQueryString", [this] {
-                       const qsizetype n = std::min<qsizetype>(TotalAccNo, d->lists.accNoTypes.size());
-                       if (n < 1)
-                           throw tarnex::Error(kInvalidCall, QString(),
-                                               QStringLiteral("无效的过程调用或参数"));
-                       QString text;
-                       for (qsizetype i = 0; i < n; ++i) {
-                           QString pattern = trimSpaces(d->lists.accNoTypes.at(i));
-                           pattern.replace(QLatin1Char('\''), QLatin1String("''"));
-                           text += QLatin1String("ACCNO like '") + pattern + QLatin1String("' or ");
-                       }
-                       text.chop(3);
-                       text.replace(QLatin1Char('?'), QLatin1Char('_'));
-                       text.replace(QLatin1Char('*'), QLatin1Char('%'));
-                       return text;
-                   }));
+    return guarded("GetLocalQueryString", QString(), [this] {
+        const qsizetype n = std::min<qsizetype>(TotalAccNo, d->lists.accNoTypes.size());
+        if (n < 1)
+            throw tarnex::Error(kInvalidCall, QString(), QStringLiteral("无效的过程调用或参数"));
+        QString text;
+        for (qsizetype i = 0; i < n; ++i) {
+            QString pattern = ValueConversion::trimSpaces(d->lists.accNoTypes.at(i));
+            pattern.replace(QLatin1Char('\''), QLatin1String("''"));
+            text += QLatin1String("ACCNO like '") + pattern + QLatin1String("' or ");
+        }
+        text.chop(3);
+        text.replace(QLatin1Char('?'), QLatin1Char('_'));
+        text.replace(QLatin1Char('*'), QLatin1Char('%'));
+        return text;
+    });
 }
 
 void CSysCfg::ConnectDb()

@@ -23,32 +23,6 @@ namespace {
 constexpr qint32 kOverflow = 6;
 constexpr qint32 kTypeMismatch = 13;
 
-QString trimSpaces(const QString &text)
-{
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && text.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && text.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return text.mid(b, e - b);
-}
-
-// Runs the body of a public operation and names the operation as the source of a failure that has none.
-template <class F> auto named(const char *operation, F body)
-{
-    return [operation, body]() {
-        try {
-            return body();
-        } catch (const tarnex::Error &e) {
-            if (!e.source().isEmpty())
-                throw;
-            throw tarnex::Error(e.number(), QStringLiteral("CSysCfgDb.%1()").arg(QLatin1String(operation)),
-                                e.description());
-        }
-    };
-}
-
 void checkIndex(qint16 index)
 {
     if (index < 0)
@@ -64,7 +38,8 @@ void showLoadFailure(const QString &description)
 // The date a deadline text stands for: a date, possibly followed by a time.
 QDate dateOf(const QString &text)
 {
-    const QString day = trimSpaces(text).section(QLatin1Char(' '), 0, 0).section(QLatin1Char('T'), 0, 0);
+    const QString day =
+        ValueConversion::trimSpaces(text).section(QLatin1Char(' '), 0, 0).section(QLatin1Char('T'), 0, 0);
     for (const char *format : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/MM/dd", "yyyy/M/d", "yyyyMMdd"}) {
         const QDate date = QDate::fromString(day, QLatin1String(format));
         if (date.isValid())
@@ -152,10 +127,10 @@ template <class T> void read(const Reading<T> &reading, db::DbConnection &connec
 
 QString describe(const Dictionary<Pair> &dictionary, const QString &value)
 {
-    const QString wanted = trimSpaces(value).toUpper();
+    const QString wanted = ValueConversion::trimSpaces(value).toUpper();
     for (qint16 i = 0; i < dictionary.count && static_cast<size_t>(i) < dictionary.items.size(); ++i) {
         const Pair &p = dictionary.items[static_cast<size_t>(i)];
-        if (trimSpaces(p.id).toUpper() == wanted)
+        if (ValueConversion::trimSpaces(p.id).toUpper() == wanted)
             return p.name;
     }
     return QString();
@@ -228,28 +203,28 @@ void CSysCfgDb::DisConnectLocalDb()
 
 QString CSysCfgDb::GetToday()
 {
-    return guarded(QString(), named("GetToday", [this] {
-                       if (!d->GetTodayCache.isEmpty())
-                           return d->GetTodayCache;
-                       ConnectSealDb();
-                       db::DbQuery query;
-                       query.open(QStringLiteral("select * from delcalender where curday='3000-01-01'"),
-                                  d->seal, 3, 1, 1, 1);
-                       QString today;
-                       if (!query.isBOF() && !query.isEOF()) {
-                           const QString deadline = query.fieldValue(QStringLiteral("deadline"));
-                           const QDate date = dateOf(deadline);
-                           if (!date.isValid())
-                               throw tarnex::Error(kTypeMismatch, QString(), QStringLiteral("类型不匹配"));
-                           today = trimSpaces(QString::number(date.year() - 1000) + deadline.mid(4, 6));
-                       } else {
-                           today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-                       }
-                       d->GetTodayCache = today;
-                       query.close();
-                       DisConnectSealDb();
-                       return today;
-                   }));
+    return guarded("GetToday", QString(), [this] {
+        if (!d->GetTodayCache.isEmpty())
+            return d->GetTodayCache;
+        ConnectSealDb();
+        db::DbQuery query;
+        query.open(QStringLiteral("select * from delcalender where curday='3000-01-01'"), d->seal, 3, 1, 1,
+                   1);
+        QString today;
+        if (!query.isBOF() && !query.isEOF()) {
+            const QString deadline = query.fieldValue(QStringLiteral("deadline"));
+            const QDate date = dateOf(deadline);
+            if (!date.isValid())
+                throw tarnex::Error(kTypeMismatch, QString(), QStringLiteral("类型不匹配"));
+            today = ValueConversion::trimSpaces(QString::number(date.year() - 1000) + deadline.mid(4, 6));
+        } else {
+            today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        }
+        d->GetTodayCache = today;
+        query.close();
+        DisConnectSealDb();
+        return today;
+    });
 }
 
 QObject *CSysCfgDb::GetObSysCfg()
@@ -264,18 +239,18 @@ qint16 CSysCfgDb::GetTotalAccState()
 
 QString CSysCfgDb::GetAccStateId(qint16 Index)
 {
-    return guarded(QString(), named("GetAccStateId", [this, Index] {
-                       const Pair *p = d->accStates.at(Index);
-                       return p ? p->id : QString();
-                   }));
+    return guarded("GetAccStateId", QString(), [this, Index] {
+        const Pair *p = d->accStates.at(Index);
+        return p ? p->id : QString();
+    });
 }
 
 QString CSysCfgDb::GetAccStateName(qint16 Index)
 {
-    return guarded(QString(), named("GetAccStateName", [this, Index] {
-                       const Pair *p = d->accStates.at(Index);
-                       return p ? p->name : QString();
-                   }));
+    return guarded("GetAccStateName", QString(), [this, Index] {
+        const Pair *p = d->accStates.at(Index);
+        return p ? p->name : QString();
+    });
 }
 
 qint16 CSysCfgDb::GetTotalCurrencyId()
@@ -285,18 +260,18 @@ qint16 CSysCfgDb::GetTotalCurrencyId()
 
 QString CSysCfgDb::GetCurrencyId(qint16 Index)
 {
-    return guarded(QString(), named("GetCurrencyId", [this, Index] {
-                       const Pair *p = d->currencies.at(Index);
-                       return p ? p->id : QString();
-                   }));
+    return guarded("GetCurrencyId", QString(), [this, Index] {
+        const Pair *p = d->currencies.at(Index);
+        return p ? p->id : QString();
+    });
 }
 
 QString CSysCfgDb::GetCurrencyName(qint16 Index)
 {
-    return guarded(QString(), named("GetCurrencyName", [this, Index] {
-                       const Pair *p = d->currencies.at(Index);
-                       return p ? p->name : QString();
-                   }));
+    return guarded("GetCurrencyName", QString(), [this, Index] {
+        const Pair *p = d->currencies.at(Index);
+        return p ? p->name : QString();
+    });
 }
 
 qint16 CSysCfgDb::GetTotalAccType()
@@ -306,10 +281,10 @@ qint16 CSysCfgDb::GetTotalAccType()
 
 QString CSysCfgDb::GetAccTypeName(qint16 Index)
 {
-    return guarded(QString(), named("GetAccTypeName", [this, Index] {
-                       const Pair *p = d->accTypes.at(Index);
-                       return p ? p->name : QString();
-                   }));
+    return guarded("GetAccTypeName", QString(), [this, Index] {
+        const Pair *p = d->accTypes.at(Index);
+        return p ? p->name : QString();
+    });
 }
 
 qint16 CSysCfgDb::GetTotalAccStateWord()
@@ -319,70 +294,69 @@ qint16 CSysCfgDb::GetTotalAccStateWord()
 
 qint16 CSysCfgDb::GetAccStateWordId(qint16 Index)
 {
-    return guarded<qint16>(0, named("GetAccStateWordId", [this, Index] {
-                               const WordPair *p = d->accStateWords.at(Index);
-                               return p ? p->id : qint16(0);
-                           }));
+    return guarded<qint16>("GetAccStateWordId", 0, [this, Index] {
+        const WordPair *p = d->accStateWords.at(Index);
+        return p ? p->id : qint16(0);
+    });
 }
 
 QString CSysCfgDb::GetAccStateWordName(qint16 Index)
 {
-    return guarded(QString(), named("GetAccStateWordName", [this, Index] {
-                       const WordPair *p = d->accStateWords.at(Index);
-                       return p ? p->name : QString();
-                   }));
+    return guarded("GetAccStateWordName", QString(), [this, Index] {
+        const WordPair *p = d->accStateWords.at(Index);
+        return p ? p->name : QString();
+    });
 }
 
 bool CSysCfgDb::GetParameter()
 {
-    return guarded(
-        false, named("GetParameter", [this] {
-            try {
-                const qint16 mode = d->record->Usermode;
-                if (mode == 58) {
-                    ConnectLocalDb();
-                    read<Pair>({"select OtherAccStateId,OtherAccStateName from ref_ImportAcc where "
-                                "OtherAccStateId<>'' order by RefId",
-                                &d->accStates, accState},
+    return guarded("GetParameter", false, [this] {
+        try {
+            const qint16 mode = d->record->Usermode;
+            if (mode == 58) {
+                ConnectLocalDb();
+                read<Pair>({"select OtherAccStateId,OtherAccStateName from ref_ImportAcc where "
+                            "OtherAccStateId<>'' order by RefId",
+                            &d->accStates, accState},
+                           d->local);
+                read<Pair>({"select OtherCurrencyId,OtherCurrencyName from ref_ImportAcc where "
+                            "OtherCurrencyId<>'' order by RefId",
+                            &d->currencies, currency},
+                           d->local);
+                read<Pair>({"select OtherAccTypeName from ref_ImportAcc where "
+                            "OtherAccTypeName<>'' order by RefId",
+                            &d->accTypes, accType},
+                           d->local);
+                read<WordPair>({"select OtherAccStateWordId,OtherAccStateWordName from "
+                                "ref_ImportAcc where OtherAccStateWordId<>0 order by refId",
+                                &d->accStateWords, accStateWord},
                                d->local);
-                    read<Pair>({"select OtherCurrencyId,OtherCurrencyName from ref_ImportAcc where "
-                                "OtherCurrencyId<>'' order by RefId",
-                                &d->currencies, currency},
-                               d->local);
-                    read<Pair>({"select OtherAccTypeName from ref_ImportAcc where "
-                                "OtherAccTypeName<>'' order by RefId",
-                                &d->accTypes, accType},
-                               d->local);
-                    read<WordPair>({"select OtherAccStateWordId,OtherAccStateWordName from "
-                                    "ref_ImportAcc where OtherAccStateWordId<>0 order by refId",
-                                    &d->accStateWords, accStateWord},
-                                   d->local);
-                    DisConnectLocalDb();
-                } else if (mode == 61) {
-                    ConnectLocalDb();
-                    read<Pair>({"select FieldValue,ValueDescr from P_FIELD_VAL_DEF where "
-                                "FieldName='Curr' order by FieldValue ",
-                                &d->currDescs, description},
-                               d->local);
-                    read<Pair>({"select FieldValue,ValueDescr from P_FIELD_VAL_DEF where "
-                                "FieldName='TcFlag' order by FieldValue",
-                                &d->tcFlagDescs, description},
-                               d->local);
-                    read<Pair>({"select FieldValue,ValueDescr from P_FIELD_VAL_DEF where "
-                                "FieldName='SealPwdF' order by FieldValue",
-                                &d->sealPwdFDescs, description},
-                               d->local);
-                    DisConnectLocalDb();
-                }
-                return true;
-            } catch (const tarnex::Error &e) {
-                showLoadFailure(e.description());
-                throw;
-            } catch (const std::exception &e) {
-                showLoadFailure(QString::fromUtf8(e.what()));
-                throw;
+                DisConnectLocalDb();
+            } else if (mode == 61) {
+                ConnectLocalDb();
+                read<Pair>({"select FieldValue,ValueDescr from P_FIELD_VAL_DEF where "
+                            "FieldName='Curr' order by FieldValue ",
+                            &d->currDescs, description},
+                           d->local);
+                read<Pair>({"select FieldValue,ValueDescr from P_FIELD_VAL_DEF where "
+                            "FieldName='TcFlag' order by FieldValue",
+                            &d->tcFlagDescs, description},
+                           d->local);
+                read<Pair>({"select FieldValue,ValueDescr from P_FIELD_VAL_DEF where "
+                            "FieldName='SealPwdF' order by FieldValue",
+                            &d->sealPwdFDescs, description},
+                           d->local);
+                DisConnectLocalDb();
             }
-        }));
+            return true;
+        } catch (const tarnex::Error &e) {
+            showLoadFailure(e.description());
+            throw;
+        } catch (const std::exception &e) {
+            showLoadFailure(QString::fromUtf8(e.what()));
+            throw;
+        }
+    });
 }
 
 QString CSysCfgDb::GetCurrDescById(const QString &strCurrId)

@@ -1,3 +1,4 @@
+#include "support/LoopbackPort.h"
 #include "support/ModalDriver.h"
 #include "support/TestConfig.h"
 #include "support/TestDatabase.h"
@@ -13,25 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace {
-
-int closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr *>(&address), size);
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // Runs body with no message box expected; a box that shows up anyway is closed and reported.
 template <class F> void quietly(F body)
@@ -282,7 +265,7 @@ TEST_P(CSysCfgDbOn, failedTodayIsReportedAndTriedAgain)
 TEST_P(CSysCfgDbOn, unreachableSealDatabaseIsError2000)
 {
     const QByteArray server = GetParam() == TestDatabase::MariaDb
-                                  ? "127.0.0.1:" + QByteArray::number(closedPort())
+                                  ? "127.0.0.1:" + QByteArray::number(closedLoopbackPort())
                                   : QByteArray("LocalFile");
     const QByteArray base =
         GetParam() == TestDatabase::MariaDb ? QByteArray("SEAL") : QByteArray("/nonexistent/seal");
@@ -381,7 +364,7 @@ TEST_P(CSysCfgDbOdbc, closedPortIsError2000WithoutThePassword)
     const bool hadPassword = qEnvironmentVariableIsSet("TARNEX_DB_PASSWORD");
     qputenv("TARNEX_DB_USER", "sa");
     qputenv("TARNEX_DB_PASSWORD", password);
-    const QByteArray server = "127.0.0.1," + QByteArray::number(closedPort());
+    const QByteArray server = "127.0.0.1," + QByteArray::number(closedLoopbackPort());
     TestConfig config("[DATABASESET]\r\nBASEMODE=" + QByteArray(GetParam()) +
                       "\r\n[SQLSERVER]\r\nSERVER=" + server + "\r\nSEALBASE=SEAL\r\n");
     CSysCfgDb cfg;

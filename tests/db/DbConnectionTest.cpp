@@ -1,5 +1,6 @@
 #include "db/DbConnection.h"
 #include "db/DbQuery.h"
+#include "support/LoopbackPort.h"
 #include "support/TestDatabase.h"
 
 #include <tarnex/tarnex.h>
@@ -23,20 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A loopback port nothing listens on: bound for a moment and released again.
-int closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr *>(&address), size);
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 int openDescriptors()
 {
@@ -234,8 +221,9 @@ TEST_P(OdbcKinds, closedPortFailsQuicklyWithoutThePassword)
     connection.setDatabaseKind(QString::fromLatin1(GetParam()));
     QElapsedTimer timer;
     timer.start();
-    connection.open(QStringLiteral("DRIVER={SQL SERVER};Server=127.0.0.1:%1;DATABASE=SEAL").arg(closedPort()),
-                    QStringLiteral("sa"), password, true);
+    connection.open(
+        QStringLiteral("DRIVER={SQL SERVER};Server=127.0.0.1:%1;DATABASE=SEAL").arg(closedLoopbackPort()),
+        QStringLiteral("sa"), password, true);
     EXPECT_LT(timer.elapsed(), 15000);
     EXPECT_NE(connection.errorCode(), 0);
     EXPECT_FALSE(connection.isOpen());
@@ -401,7 +389,7 @@ TEST_F(MariaDbConnection, wrongPasswordFailsWithoutNamingIt)
 TEST_F(MariaDbConnection, unreachableServerFailsWithinSeconds)
 {
     // A closed loopback port answers at once; a silent address has to run into the connect timeout.
-    const QString servers[] = {QStringLiteral("127.0.0.1:%1").arg(closedPort()),
+    const QString servers[] = {QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort()),
                                QStringLiteral("192.0.2.1:3306")};
     for (const QString &server : servers) {
         SCOPED_TRACE(server.toStdString());
