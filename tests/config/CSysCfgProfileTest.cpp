@@ -1,4 +1,5 @@
 #include "config/ProfileTable.h"
+#include "support/ScopedEnv.h"
 #include "support/TestConfig.h"
 
 #include <tarnex/CSysCfg.h>
@@ -15,28 +16,6 @@
 namespace {
 
 // Sets an environment variable for one scope.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const QByteArray &value)
-        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    QByteArray m_old;
-    bool m_had;
-};
-
 QString shippedProfileFile()
 {
     return QFileInfo(QStringLiteral(__FILE__))

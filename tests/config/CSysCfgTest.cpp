@@ -1,6 +1,8 @@
 #include "CompleteSealIni.h"
 #include "config/ConfigLocation.h"
 #include "support/ModalDriver.h"
+#include "support/ScopedEnv.h"
+#include "support/TestBytes.h"
 #include "support/TestConfig.h"
 
 #include <tarnex/CSysCfg.h>
@@ -17,18 +19,6 @@
 #include <memory>
 
 namespace {
-
-// The bytes of a literal that holds NULs, without its terminator.
-template <std::size_t N> QByteArray literal(const char (&text)[N])
-{
-    return QByteArray(text, qsizetype(N - 1));
-}
-
-QByteArray gbk(const QString &text)
-{
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(text);
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -110,14 +100,12 @@ private slots:
 
     void userProfileFallsBackToHome()
     {
-        const QByteArray old = qgetenv("USERPROFILE");
-        const bool had = qEnvironmentVariableIsSet("USERPROFILE");
-        qputenv("USERPROFILE", "C:\\Users\\op");
-        QCOMPARE(ConfigLocation::userProfile(), "C:\\Users\\op");
-        qunsetenv("USERPROFILE");
+        {
+            ScopedEnv set("USERPROFILE", "C:\\Users\\op");
+            QCOMPARE(ConfigLocation::userProfile(), "C:\\Users\\op");
+        }
+        ScopedEnv unset("USERPROFILE", QByteArray());
         QCOMPARE(ConfigLocation::userProfile(), QDir::homePath());
-        if (had)
-            qputenv("USERPROFILE", old);
     }
 
     // --- one key

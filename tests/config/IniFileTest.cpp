@@ -1,4 +1,6 @@
 #include "config/IniFile.h"
+#include "support/ScopedEnv.h"
+#include "support/TestBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,21 +9,11 @@
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <optional>
+
 #include <unistd.h>
 
 namespace {
-
-// The bytes of a literal that holds NULs, without its terminator.
-template <std::size_t N> QByteArray literal(const char (&text)[N])
-{
-    return QByteArray(text, qsizetype(N - 1));
-}
-
-QByteArray gbk(const QString &text)
-{
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(text);
-}
 
 QByteArray utf16(const QString &text, bool littleEndian)
 {
@@ -400,8 +392,7 @@ private slots:
     void bareNamesLiveInTheSystemFolder()
     {
         QTemporaryDir sys;
-        const QByteArray old = qgetenv("TARNEX_SYSTEM_DIR");
-        qputenv("TARNEX_SYSTEM_DIR", QFile::encodeName(sys.path()));
+        std::optional<ScopedEnv> env(std::in_place, "TARNEX_SYSTEM_DIR", QFile::encodeName(sys.path()));
         QCOMPARE(IniFile::systemFolder(), sys.path());
         QCOMPARE(IniFile::resolve("CONVERT.INI"), QDir(sys.path()).filePath("CONVERT.INI"));
         // the workstations' names ignore letter case; so does finding an existing file
@@ -409,9 +400,8 @@ private slots:
         QCOMPARE(IniFile::resolve("SEAL.INI"), QDir(sys.path()).filePath("seal.ini"));
         QCOMPARE(IniFile::read("SEAL.INI", "s", "a").value(), "1");
         QCOMPARE(IniFile::resolve("sub/x.ini"), QDir::current().absoluteFilePath("sub/x.ini"));
-        qunsetenv("TARNEX_SYSTEM_DIR");
+        env.emplace("TARNEX_SYSTEM_DIR", QByteArray());
         QCOMPARE(IniFile::systemFolder(), QStringLiteral("/etc/tarnex"));
-        qputenv("TARNEX_SYSTEM_DIR", old);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "DemoDatabase.h"
 #include "HostLists.h"
 #include "HostQuery.h"
+#include "support/ScopedEnv.h"
 
 #include "branch/CHy.h"
 
@@ -77,47 +78,22 @@ private:
     QString m_name;
 };
 
-class EnvironmentValue
-{
-public:
-    EnvironmentValue(const char *name, const QByteArray &value)
-        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvironmentValue()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    QByteArray m_old;
-    bool m_had;
-};
-
 class DemoDatabaseTest : public ::testing::Test
 {
 protected:
     QString folder() const { return QDir(m_dir.path()).filePath(QStringLiteral("nested/demo")); }
     QTemporaryDir m_dir;
-    EnvironmentValue m_systemDir{"TARNEX_SYSTEM_DIR", QByteArray()};
+    ScopedEnv m_systemDir{"TARNEX_SYSTEM_DIR", QByteArray()};
 };
 
 TEST_F(DemoDatabaseTest, folderIsTheEnvironmentSettingOrTarnexDemoInTheUsersDataFolder)
 {
     {
-        EnvironmentValue demoDir("TARNEX_DEMO_DIR", QFile::encodeName(m_dir.path()));
+        ScopedEnv demoDir("TARNEX_DEMO_DIR", QFile::encodeName(m_dir.path()));
         EXPECT_EQ(DemoDatabase::defaultFolder(), QDir(m_dir.path()).absolutePath());
     }
-    EnvironmentValue demoDir("TARNEX_DEMO_DIR", QByteArray());
-    EnvironmentValue dataHome("XDG_DATA_HOME", QFile::encodeName(m_dir.path()));
+    ScopedEnv demoDir("TARNEX_DEMO_DIR", QByteArray());
+    ScopedEnv dataHome("XDG_DATA_HOME", QFile::encodeName(m_dir.path()));
     EXPECT_EQ(DemoDatabase::defaultFolder(), QDir(m_dir.path()).filePath(QStringLiteral("tarnex-demo")));
 }
 

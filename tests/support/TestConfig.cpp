@@ -3,22 +3,12 @@
 #include <QFile>
 
 TestConfig::TestConfig(const QByteArray &sealIni)
-    : m_oldSystemDir(qgetenv("TARNEX_SYSTEM_DIR")),
-      m_hadSystemDir(qEnvironmentVariableIsSet("TARNEX_SYSTEM_DIR"))
+    : m_systemDir("TARNEX_SYSTEM_DIR", QFile::encodeName(m_dir.path()))
 {
-    qputenv("TARNEX_SYSTEM_DIR", QFile::encodeName(m_dir.path()));
     QFile convert(m_dir.filePath(QStringLiteral("CONVERT.INI")));
     if (convert.open(QIODevice::WriteOnly))
         convert.write("[SYSTEM]\r\nINITCFG=" + QFile::encodeName(sealIniPath()) + "\r\n");
     write(sealIni);
-}
-
-TestConfig::~TestConfig()
-{
-    if (m_hadSystemDir)
-        qputenv("TARNEX_SYSTEM_DIR", m_oldSystemDir);
-    else
-        qunsetenv("TARNEX_SYSTEM_DIR");
 }
 
 void TestConfig::write(const QByteArray &sealIni)

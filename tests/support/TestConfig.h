@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "support/ScopedEnv.h"
+
 /// A folder that stands for the system folder ($TARNEX_SYSTEM_DIR) for the life of the object, with a
 /// CONVERT.INI whose [SYSTEM] INITCFG names a seal.ini in the same folder, so that every configuration
 /// record created meanwhile reads the test's own seal.ini.
@@ -12,7 +14,6 @@ class TestConfig
 public:
     /// Writes sealIni (bytes as they stand in the file) as the configuration file.
     explicit TestConfig(const QByteArray &sealIni = QByteArray());
-    ~TestConfig();
     TestConfig(const TestConfig &) = delete;
     TestConfig &operator=(const TestConfig &) = delete;
 
@@ -26,6 +27,5 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_oldSystemDir;
-    bool m_hadSystemDir;
+    ScopedEnv m_systemDir;
 };
