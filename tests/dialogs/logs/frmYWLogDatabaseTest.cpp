@@ -1,0 +1,170 @@
+#include "component/mdlTarnex.h"
+#include "db/DbConnection.h"
+#include "db/DbQuery.h"
+#include "support/DialogDriver.h"
+#include "support/TestConfig.h"
+#include "support/TestDatabase.h"
+
+#include <tarnex/CTarnex.h>
+#include <tarnex/tarnex.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// What an operator types into the business log dialog, however hostile, gives a filter that runs as one
+// statement on the database and finds exactly the rows of the intended conditions: the same rows as the
+// bound-parameter form of those conditions.
+namespace {
+
+struct Typed
+{
+    const char *name;
+    QString accNo;
+    QString hy;
+    QString opType;
+};
+
+QList<Typed> hostileInput()
+{
+    return {
+        {"quotes", QStringLiteral("' or '1'='1"), QStringLiteral("x') or ('1'='1"),
+         QStringLiteral("' or ''='")},
+        {"backslash_before_quote", QStringLiteral("abc\\"), QStringLiteral("\\' or 1=1 #"),
+         QStringLiteral("开户\\")},
+        {"wildcards", QStringLiteral("62*1?"), QStringLiteral("%"), QStringLiteral("_")},
+        {"escaped_wildcards", QStringLiteral("100%_\\%"), QStringLiteral("10\\_"), QStringLiteral("\\%")},
+        {"chinese", QStringLiteral("网点'号"), QStringLiteral("行员'"),
+         QStringLiteral("销户'; delete from ywlog; --")},
+        {"comment_markers", QStringLiteral("/* */ or 1=1"), QStringLiteral("-- "), QStringLiteral("#")},
+        {"long", QStringLiteral("x'") + QString(400, QLatin1Char('a')) + QStringLiteral("' or '1'='1"),
+         QString(300, QLatin1Char('\\')) + QLatin1Char('\''), QString(300, QLatin1Char('\''))},
+    };
+}
+
+// The working values the dialog takes from what was typed: the account pattern from the trimmed text, the
+// teller and type texts without quotes, an empty one matching everything.
+QString percentIfEmpty(const QString &value)
+{
+    return value.isEmpty() ? QStringLiteral("%") : value;
+}
+
+class YWLogFiltersOn : public ::testing::TestWithParam<TestDatabase::Backend>
+{
+protected:
+    void SetUp() override
+    {
+        m_db = std::make_unique<TestDatabase>(GetParam(), QStringLiteral("ywfilter"));
+        if (!m_db->ok())
+            GTEST_SKIP() << m_db->skipReason().toStdString();
+        const QString text = GetParam() == TestDatabase::MariaDb
+                                 ? QStringLiteral("varchar(1000) character set utf8mb4")
+                                 : QStringLiteral("varchar(1000)");
+        ASSERT_TRUE(m_db->exec(QStringLiteral("create table WDDZ (WDH varchar(20), MASTERNO varchar(20))")));
+        ASSERT_TRUE(
+            m_db->insertRows(QStringLiteral("WDDZ"), {"WDH", "MASTERNO"}, {{"000", ""}, {"001", "000"}}));
+        ASSERT_TRUE(
+            m_db->exec(QStringLiteral("create table ywlog (id integer, ACCNO %1, Opcode %1, OPTYPE %1, "
+                                      "Opdate varchar(10), wdh varchar(20), YJKNUMBER varchar(20))")
+                           .arg(text)));
+        // Rows holding each typed text as it stands and as the dialog cleans it, so that a literal that
+        // escaped its quotes would find rows the intended conditions do not.
+        QList<QVariantList> rows;
+        int id = 0;
+        for (const Typed &t : hostileInput()) {
+            for (const auto &[acc, hy, type] :
+                 {std::tuple{t.accNo, t.hy, t.opType},
+                  std::tuple{mdlTarnex::LiteralText(t.accNo.trimmed()),
+                             mdlTarnex::LiteralText(t.hy.trimmed()), mdlTarnex::LiteralText(t.opType)}})
+                rows.append({++id, acc, hy, type, QStringLiteral("2009-11-13"), QStringLiteral("001"),
+                             QStringLiteral("00000012")});
+        }
+        rows.append({++id, QStringLiteral("6222011"), QStringLiteral("1001"), QStringLiteral("开户"),
+                     QStringLiteral("2009-11-13"), QStringLiteral("001"), QStringLiteral("00000012")});
+        rows.append({++id, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+                     QStringLiteral("1990-01-01"), QStringLiteral("000"), QString()});
+        m_rowCount = id;
+        ASSERT_TRUE(m_db->insertRows(QStringLiteral("ywlog"),
+                                     {"id", "ACCNO", "Opcode", "OPTYPE", "Opdate", "wdh", "YJKNUMBER"},
+                                     rows));
+        m_config = std::make_unique<TestConfig>(m_db->sealIni());
+
+        m_connection.setDatabaseKind(m_db->baseMode());
+        const MariaDbServer *server = m_db->mariaDb();
+        m_connection.open(m_db->connectionText(), server ? server->user : QString(),
+                          server ? server->password : QString(), true);
+        ASSERT_EQ(m_connection.errorCode(), 0) << m_connection.errorText().toStdString();
+    }
+
+    QStringList ids(const QString &sql, const QVariantList &values = {})
+    {
+        db::DbQuery query;
+        query.open(sql, m_connection, 3, 1, 1, 1, values);
+        QStringList result;
+        for (; !query.isEOF(); query.moveNext())
+            result << query.fieldValue(QStringLiteral("id"));
+        return result;
+    }
+
+    // The operator types into the dialog and presses OK; the host gets SQLStr.
+    static QString filterFromDialog(const Typed &typed)
+    {
+        CTarnex t;
+        DialogDriver::drive([&](QWidget *d) {
+            DialogDriver::type(d, "TxtAccNo", typed.accNo);
+            DialogDriver::type(d, "TxtHy", typed.hy);
+            DialogDriver::type(d, "comOpType", typed.opType);
+            DialogDriver::click(d, "BtnOk");
+        });
+        t.showComplex(QStringLiteral("YWRZ"), {1}, {QStringLiteral("开户")}, {}, {}, 1);
+        return t.SQLStr();
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestConfig> m_config;
+    db::DbConnection m_connection;
+    int m_rowCount = 0;
+};
+
+TEST_P(YWLogFiltersOn, typedTextNeverEndsEscapesOrExtendsALiteral)
+{
+    for (const Typed &typed : hostileInput()) {
+        SCOPED_TRACE(typed.name);
+        const QString filter = filterFromDialog(typed);
+        ASSERT_FALSE(filter.isEmpty()) << "the dialog built no filter";
+        QStringList literal;
+        try {
+            literal = ids(QStringLiteral("select id from ywlog") + filter + QStringLiteral(" order by id"));
+        } catch (const tarnex::Error &e) {
+            ADD_FAILURE() << "the filter does not run: " << e.description().toStdString();
+            continue;
+        }
+        const QStringList bound = ids(
+            QStringLiteral("select id from ywlog where ACCNO LIKE ? and (Opcode Like ?) And OPTYPE LIKE ? "
+                           "And Opdate Between ? And ? order by id"),
+            {mdlTarnex::WildcardToLike(typed.accNo.trimmed()),
+             percentIfEmpty(mdlTarnex::LiteralText(typed.hy.trimmed())),
+             percentIfEmpty(mdlTarnex::LiteralText(typed.opType)), QStringLiteral("1980-01-01"),
+             QStringLiteral("3000-01-01")});
+        EXPECT_EQ(literal, bound);
+        EXPECT_LT(literal.size(), m_rowCount);
+    }
+    // Nothing typed ran as a statement of its own.
+    EXPECT_EQ(ids(QStringLiteral("select id from ywlog")).size(), m_rowCount);
+}
+
+TEST_P(YWLogFiltersOn, plainInputFindsItsRow)
+{
+    const QString filter =
+        filterFromDialog({"plain", QStringLiteral("6222*"), QStringLiteral("1001"), QStringLiteral("开户")});
+    EXPECT_EQ(ids(QStringLiteral("select id from ywlog") + filter),
+              QStringList{QString::number(m_rowCount - 1)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, YWLogFiltersOn,
+                         ::testing::Values(TestDatabase::Sqlite, TestDatabase::MariaDb),
+                         [](const ::testing::TestParamInfo<TestDatabase::Backend> &info) {
+                             return std::string(TestDatabase::name(info.param));
+                         });
+
+} // namespace
