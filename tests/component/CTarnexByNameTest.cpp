@@ -6,6 +6,8 @@
 #include <tarnex/CTarnex.h>
 #include <tarnex/tarnex.h>
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QtTest/QtTest>
 
@@ -140,6 +142,42 @@ private slots:
                                               Q_ARG(QString, QString::fromLatin1(code))));
             QCOMPARE(opened, QStringLiteral("frmYjReqLog"));
         }
+    }
+
+    // invokeMethod takes at most ten arguments; a host that passes all thirteen of showComplex by name goes
+    // through the meta-object call with an argument array.
+    void showComplexByNameWithAllThirteenArguments()
+    {
+        std::unique_ptr<QObject> t(tarnex::createObject(QStringLiteral("CTarnex")));
+        const QMetaObject *mo = t->metaObject();
+        const int index = mo->indexOfMethod("showComplex(QString,QList<qint16>,QStringList,QList<qint16>,"
+                                            "QStringList,qint32,qint32,qint32,qint32,"
+                                            "qint32,bool,bool,bool)");
+        QVERIFY(index >= 0);
+        QString code = QStringLiteral("YWRZ");
+        QList<qint16> ids{7, 8};
+        QStringList names{QStringLiteral("Deposit"), QStringLiteral("存款")};
+        QList<qint16> noIds;
+        QStringList noNames;
+        qint32 countA = 2, countB = 0, clerkLen = 4, accLen = 19, chequeLen = 0;
+        bool showWdh = true, showYjk = true, showOpCode = true;
+        void *argv[] = {nullptr, &code,     &ids,    &names,     &noIds,   &noNames, &countA,
+                        &countB, &clerkLen, &accLen, &chequeLen, &showWdh, &showYjk, &showOpCode};
+        bool branchShown = false;
+        int listEntries = 0;
+        int accMax = -1;
+        DialogDriver::drive([&](QWidget *d) {
+            branchShown = DialogDriver::control(d, "txtWdh")->isVisible();
+            listEntries = qobject_cast<QComboBox *>(DialogDriver::control(d, "comOpType"))->count();
+            accMax = qobject_cast<QLineEdit *>(DialogDriver::control(d, "TxtAccNo"))->maxLength();
+            DialogDriver::click(d, "BtnOk");
+        });
+        QMetaObject::metacall(t.get(), QMetaObject::InvokeMetaMethod, index, argv);
+        QCOMPARE(t->property("LastErrorNumber").toInt(), 0);
+        QVERIFY(branchShown);
+        QCOMPARE(listEntries, 3); // the empty entry and the two descriptions
+        QCOMPARE(accMax, 19);
+        QVERIFY(t->property("SQLStr").toString().startsWith(QStringLiteral(" where  ACCNO  LIKE  '%'")));
     }
 
     void codesThatOpenNothingReturnAtOnce()
