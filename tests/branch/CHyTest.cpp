@@ -131,10 +131,7 @@ TEST_P(CHyOn, quoteInABranchNumberIsDataAndDoubledInTheList)
     EXPECT_EQ(directory->sz_wdhs, QStringLiteral("'0''1','0''11','0''12',"));
     // The list stands in an SQL in-list unchanged.
     db::DbConnection connection;
-    connection.setDatabaseKind(m_db->baseMode());
-    const MariaDbServer *server = m_db->mariaDb();
-    connection.open(m_db->connectionText(), server ? server->user : QString(),
-                    server ? server->password : QString(), true);
+    m_db->openComponentConnection(connection);
     db::DbQuery query;
     QString list = directory->sz_wdhs;
     list.chop(1);
@@ -165,10 +162,7 @@ TEST_P(CHyOn, expansionKeepsThePerBranchOrderWithQueriesGrowingWithDepthNotSize)
 
     // The reference: one query per branch, in the order of the rule, on the same database.
     db::DbConnection connection;
-    connection.setDatabaseKind(m_db->baseMode());
-    const MariaDbServer *server = m_db->mariaDb();
-    connection.open(m_db->connectionText(), server ? server->user : QString(),
-                    server ? server->password : QString(), true);
+    m_db->openComponentConnection(connection);
     ASSERT_EQ(connection.errorCode(), 0);
     QString expected;
     std::function<void(const QString &)> expand = [&](const QString &wdh) {

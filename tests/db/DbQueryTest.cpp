@@ -26,10 +26,7 @@ protected:
                               {2, QStringLiteral("o'two"), QStringLiteral("n"),
                                QStringLiteral("3010-01-05 08:09:10"), QStringLiteral("2010-01-05")},
                               {3, QStringLiteral("三"), QStringLiteral(""), QVariant(), QVariant()}}));
-        m_connection.setDatabaseKind(m_db->baseMode());
-        const MariaDbServer *server = m_db->mariaDb();
-        m_connection.open(m_db->connectionText(), server ? server->user : QString(),
-                          server ? server->password : QString(), true);
+        m_db->openComponentConnection(m_connection);
         ASSERT_EQ(m_connection.errorCode(), 0) << m_connection.errorText().toStdString();
     }
 

@@ -1,6 +1,5 @@
 #include "component/mdlTarnex.h"
 #include "db/DbConnection.h"
-#include "db/DbQuery.h"
 #include "support/TestDatabase.h"
 
 #include <tarnex/tarnex.h>
@@ -78,21 +77,13 @@ protected:
         rows.append({++id, QStringLiteral("201000000001"), QStringLiteral("01")});
         m_rowCount = id;
         ASSERT_TRUE(m_db->insertRows(QStringLiteral("lit"), {"id", "ACCNO", "Opcode"}, rows));
-        m_connection.setDatabaseKind(m_db->baseMode());
-        const MariaDbServer *server = m_db->mariaDb();
-        m_connection.open(m_db->connectionText(), server ? server->user : QString(),
-                          server ? server->password : QString(), true);
+        m_db->openComponentConnection(m_connection);
         ASSERT_EQ(m_connection.errorCode(), 0) << m_connection.errorText().toStdString();
     }
 
     QStringList ids(const QString &sql, const QVariantList &values = {})
     {
-        db::DbQuery query;
-        query.open(sql, m_connection, 3, 1, 1, 1, values);
-        QStringList result;
-        for (; !query.isEOF(); query.moveNext())
-            result << query.fieldValue(QStringLiteral("id"));
-        return result;
+        return TestDatabase::column(m_connection, sql, QStringLiteral("id"), values);
     }
 
     void expectExactlyTheIntendedRows(const QString &accno, const QString &opcode)

@@ -1,5 +1,8 @@
 #include "support/TestDatabase.h"
 
+#include "db/DbConnection.h"
+#include "db/DbQuery.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -155,4 +158,23 @@ QSqlDatabase TestDatabase::admin() const
 const char *TestDatabase::name(Backend backend)
 {
     return backend == Sqlite ? "Sqlite" : "MariaDb";
+}
+
+void TestDatabase::openComponentConnection(db::DbConnection &connection) const
+{
+    connection.setDatabaseKind(baseMode());
+    const MariaDbServer *server = mariaDb();
+    connection.open(connectionText(), server ? server->user : QString(),
+                    server ? server->password : QString(), true);
+}
+
+QStringList TestDatabase::column(db::DbConnection &connection, const QString &sql, const QString &name,
+                                 const QVariantList &values)
+{
+    db::DbQuery query;
+    query.open(sql, connection, 3, 1, 1, 1, values);
+    QStringList result;
+    for (; !query.isEOF(); query.moveNext())
+        result << query.fieldValue(name);
+    return result;
 }

@@ -10,6 +10,10 @@
 
 #include <memory>
 
+namespace db {
+class DbConnection;
+}
+
 /// A scratch database for one test on one backend: an SQLite file in a temporary folder, or a fresh
 /// database on the MariaDB test server (dropped again by the destructor). The test fills it through a
 /// read-write connection of its own; the component reads it through seal.ini.
@@ -50,6 +54,13 @@ public:
     bool insertRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows);
     /// The test's own read-write connection.
     QSqlDatabase admin() const;
+
+    /// Opens a connection of the component's database layer on this database, with the test login; its
+    /// errorCode() tells the outcome.
+    void openComponentConnection(db::DbConnection &connection) const;
+    /// The values of one column of every row sql gives on a component connection, in order.
+    static QStringList column(db::DbConnection &connection, const QString &sql, const QString &name,
+                              const QVariantList &values = {});
 
     /// The MariaDB server used (nullptr for SQLite).
     const MariaDbServer *mariaDb() const { return m_server.get(); }

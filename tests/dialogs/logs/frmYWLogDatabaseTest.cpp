@@ -1,6 +1,5 @@
 #include "component/mdlTarnex.h"
 #include "db/DbConnection.h"
-#include "db/DbQuery.h"
 #include "support/DialogDriver.h"
 #include "support/TestConfig.h"
 #include "support/TestDatabase.h"
@@ -89,21 +88,13 @@ protected:
                                      rows));
         m_config = std::make_unique<TestConfig>(m_db->sealIni());
 
-        m_connection.setDatabaseKind(m_db->baseMode());
-        const MariaDbServer *server = m_db->mariaDb();
-        m_connection.open(m_db->connectionText(), server ? server->user : QString(),
-                          server ? server->password : QString(), true);
+        m_db->openComponentConnection(m_connection);
         ASSERT_EQ(m_connection.errorCode(), 0) << m_connection.errorText().toStdString();
     }
 
     QStringList ids(const QString &sql, const QVariantList &values = {})
     {
-        db::DbQuery query;
-        query.open(sql, m_connection, 3, 1, 1, 1, values);
-        QStringList result;
-        for (; !query.isEOF(); query.moveNext())
-            result << query.fieldValue(QStringLiteral("id"));
-        return result;
+        return TestDatabase::column(m_connection, sql, QStringLiteral("id"), values);
     }
 
     // The operator types into the dialog and presses OK; the host gets SQLStr.
