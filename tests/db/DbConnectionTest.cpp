@@ -239,17 +239,13 @@ TEST_P(OdbcKinds, closedPortFailsQuicklyWithoutThePassword)
 class Blackhole
 {
 public:
-    Blackhole()
+    Blackhole() : m_listener(loopbackListener(0, &m_port))
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size);
-        ::listen(m_listener, 0);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size);
-        m_port = ntohs(address.sin_port);
+        address.sin_port = htons(quint16(m_port));
+        const socklen_t size = sizeof address;
         for (int i = 0; i < 4; ++i) {
             const int filler = ::socket(AF_INET, SOCK_STREAM, 0);
             ::fcntl(filler, F_SETFL, O_NONBLOCK);
@@ -266,8 +262,8 @@ public:
     int port() const { return m_port; }
 
 private:
+    int m_port = 0; // before m_listener, whose initialisation sets it
     int m_listener = -1;
-    int m_port = 0;
     std::vector<int> m_fillers;
 };
 
@@ -275,24 +271,13 @@ private:
 class Silent
 {
 public:
-    Silent()
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size);
-        ::listen(m_listener, 8);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size);
-        m_port = ntohs(address.sin_port);
-    }
+    Silent() : m_listener(loopbackListener(8, &m_port)) {}
     ~Silent() { ::close(m_listener); }
     int port() const { return m_port; }
 
 private:
+    int m_port = 0; // before m_listener, whose initialisation sets it
     int m_listener = -1;
-    int m_port = 0;
 };
 
 template <class Server> void expectGivesUpWithinSeconds(const char *kind)
