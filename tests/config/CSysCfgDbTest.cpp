@@ -1,5 +1,6 @@
 #include "support/LoopbackPort.h"
 #include "support/ModalDriver.h"
+#include "support/ScopedEnv.h"
 #include "support/TestConfig.h"
 #include "support/TestDatabase.h"
 
@@ -15,6 +16,19 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// GetToday against a seal database that cannot be reached: error 2000 of ConnectSealDb, its description the
+// fixed phrase, the server and the database's own text.
+void expectSealConnectionFailure(CSysCfgDb &cfg, const QByteArray &server)
+{
+    EXPECT_EQ(cfg.GetToday(), QString());
+    EXPECT_EQ(cfg.LastErrorNumber(), 2000);
+    EXPECT_EQ(cfg.LastErrorSource(), QStringLiteral("CSysCfgDb.ConnectSealDb()"));
+    const QString prefix =
+        QStringLiteral("连接数据库") + QString::fromUtf8(server) + QStringLiteral(" 失败！");
+    EXPECT_TRUE(cfg.LastErrorDescription().startsWith(prefix)) << cfg.LastErrorDescription().toStdString();
+    EXPECT_GT(cfg.LastErrorDescription().size(), prefix.size());
+}
 
 // Runs body with no message box expected; a box that shows up anyway is closed and reported.
 template <class F> void quietly(F body)
@@ -273,13 +287,7 @@ TEST_P(CSysCfgDbOn, unreachableSealDatabaseIsError2000)
         "[USER]\r\nMODE=PROFILE58\r\n[DATABASESET]\r\nBASEMODE=" + m_db->baseMode().toUtf8() +
         "\r\n[SQLSERVER]\r\nSERVER=" + server + "\r\nSEALBASE=" + base + "\r\nLOCALBASE=" + base + "\r\n");
     CSysCfgDb cfg;
-    EXPECT_EQ(cfg.GetToday(), QString());
-    EXPECT_EQ(cfg.LastErrorNumber(), 2000);
-    EXPECT_EQ(cfg.LastErrorSource(), QStringLiteral("CSysCfgDb.ConnectSealDb()"));
-    const QString prefix =
-        QStringLiteral("连接数据库") + QString::fromUtf8(server) + QStringLiteral(" 失败！");
-    EXPECT_TRUE(cfg.LastErrorDescription().startsWith(prefix)) << cfg.LastErrorDescription().toStdString();
-    EXPECT_GT(cfg.LastErrorDescription().size(), prefix.size());
+    expectSealConnectionFailure(cfg, server);
 
     ModalDriver::Message message;
     ModalDriver::answerNextMessage(QMessageBox::Ok, &message);
@@ -359,30 +367,14 @@ class CSysCfgDbOdbc : public ::testing::TestWithParam<const char *>
 TEST_P(CSysCfgDbOdbc, closedPortIsError2000WithoutThePassword)
 {
     const QByteArray password = "Odbc-Secret-4711";
-    const QByteArray savedUser = qgetenv("TARNEX_DB_USER");
-    const QByteArray saved = qgetenv("TARNEX_DB_PASSWORD");
-    const bool hadPassword = qEnvironmentVariableIsSet("TARNEX_DB_PASSWORD");
-    qputenv("TARNEX_DB_USER", "sa");
-    qputenv("TARNEX_DB_PASSWORD", password);
+    ScopedEnv user("TARNEX_DB_USER", "sa");
+    ScopedEnv secret("TARNEX_DB_PASSWORD", password);
     const QByteArray server = "127.0.0.1," + QByteArray::number(closedLoopbackPort());
     TestConfig config("[DATABASESET]\r\nBASEMODE=" + QByteArray(GetParam()) +
                       "\r\n[SQLSERVER]\r\nSERVER=" + server + "\r\nSEALBASE=SEAL\r\n");
     CSysCfgDb cfg;
-    EXPECT_EQ(cfg.GetToday(), QString());
-    EXPECT_EQ(cfg.LastErrorNumber(), 2000);
-    EXPECT_EQ(cfg.LastErrorSource(), QStringLiteral("CSysCfgDb.ConnectSealDb()"));
-    const QString prefix =
-        QStringLiteral("连接数据库") + QString::fromUtf8(server) + QStringLiteral(" 失败！");
-    EXPECT_TRUE(cfg.LastErrorDescription().startsWith(prefix)) << cfg.LastErrorDescription().toStdString();
-    EXPECT_GT(cfg.LastErrorDescription().size(), prefix.size());
+    expectSealConnectionFailure(cfg, server);
     EXPECT_FALSE(cfg.LastErrorDescription().contains(QString::fromUtf8(password)));
-    if (hadPassword) {
-        qputenv("TARNEX_DB_USER", savedUser);
-        qputenv("TARNEX_DB_PASSWORD", saved);
-    } else {
-        qunsetenv("TARNEX_DB_USER");
-        qunsetenv("TARNEX_DB_PASSWORD");
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CSysCfgDbOdbc, ::testing::Values("SQLSERVER", "SYBASE", "Sybase12"),
