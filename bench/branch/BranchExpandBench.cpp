@@ -4,7 +4,8 @@
 // expansion stand the floor, one plain read of the whole table and the walk in memory on the same kind of
 // connection (no expansion of the head office can read less), and the plain recursive rule, one statement a
 // branch (on the ordered shape only: without an index each of its 50,000 statements reads the whole table).
-// "Near the leaves" expands a branch of the fourth level, three or four rows below it.
+// "Near the leaves" expands a branch of the fourth level, three or four rows below it. The directory is
+// created outside the timed part, as the floor's connection is.
 //
 // Every figure is checked before it is timed: the directory's list must be the floor's, and the floor's the
 // per-branch rule's. `--peak-memory` runs one head-office expansion and its filter text in a fresh process of
@@ -21,6 +22,8 @@
 #include "support/TestConfig.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -31,6 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -99,7 +103,8 @@ bool fill(QSqlDatabase db, Shape shape, QString *whyNot)
     QSqlQuery q(db);
     if (!q.exec(
             QStringLiteral("create table WDDZ (WDH varchar(20), MASTERNO varchar(20), WDMC varchar(40))")) ||
-        (shape == Shape::Ordered && !q.exec(QStringLiteral("create index WDDZ_MASTERNO on WDDZ (MASTERNO)"))) ||
+        (shape == Shape::Ordered &&
+         !q.exec(QStringLiteral("create index WDDZ_MASTERNO on WDDZ (MASTERNO)"))) ||
         !q.exec(QStringLiteral("create index WDDZ_WDH on WDDZ (WDH)"))) {
         *whyNot = q.lastError().text();
         return false;
@@ -254,7 +259,10 @@ void directory(benchmark::State &state, Backend *b, const QString &root)
     int queries = 0;
     qsizetype listed = 0;
     for (auto _ : state) {
+        // the expansion is timed, not the creation (configuration, connection, the table check)
+        state.PauseTiming();
         CHy directory;
+        state.ResumeTiming();
         const int before = directory.queryCount();
         directory.GetBelongedWDHS(root);
         queries = directory.queryCount() - before;
@@ -339,11 +347,26 @@ void expected(Backend &b)
     }
 }
 
-long peakKiB()
+// Resident memory in KiB from /proc/self/status: "VmRSS" now, "VmHWM" its peak since the last reset.
+long statusKiB(const char *field)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field)) + 1).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Hands freed heap back to the system and restarts the peak, so that the next peak is what comes after.
+void restartPeak()
+{
+    malloc_trim(0);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 // In a fresh process: one head-office expansion through the branch condition of the dialogs, and the growth
@@ -353,11 +376,14 @@ int expandOnce(Backend &b)
     use(b);
     QWidget parent;
     CHy directory(&parent);
-    const long before = peakKiB();
+    restartPeak();
+    const long before = statusKiB("VmRSS:");
     const auto condition = BranchCondition::build(true, HeadOffice, true, directory, &parent);
-    const long after = peakKiB();
+    const long after = statusKiB("VmHWM:");
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
     const qsizetype bytes = condition ? condition->size() * qsizetype(sizeof(QChar)) : 0;
-    std::printf("%ld %ld %lld\n", before, after, static_cast<long long>(bytes));
+    std::printf("%ld %ld %lld %ld\n", before, after, static_cast<long long>(bytes), usage.ru_maxrss);
     return condition ? 0 : 1;
 }
 
@@ -378,7 +404,7 @@ void peakMemory(const char *program)
                     {QStringLiteral("--expand-once"), QString::fromLatin1(name), g_folder->path()});
         child.waitForFinished(-1);
         const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-        if (child.exitCode() != 0 || figures.size() != 3) {
+        if (child.exitCode() != 0 || figures.size() != 4) {
             std::printf("peak memory %-17s failed\n", name);
             continue;
         }
@@ -386,7 +412,7 @@ void peakMemory(const char *program)
         const double growth = double(figures[1].toLong() - figures[0].toLong());
         std::printf("peak memory %-17s filter text %.0f KiB, peak resident +%.0f KiB (%.1f times the text), "
                     "process peak %ld KiB\n",
-                    name, text, growth, growth / text, figures[1].toLong());
+                    name, text, growth, growth / text, figures[3].toLong());
     }
 }
 
@@ -396,7 +422,9 @@ BENCHMARK_CAPTURE(floorRead, Sqlite, &g_sqlite)->Unit(benchmark::kMillisecond)->
 BENCHMARK_CAPTURE(directoryHeadOffice, Sqlite, &g_sqlite)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK_CAPTURE(perBranch, Sqlite, &g_sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(directoryNearTheLeaves, Sqlite, &g_sqlite)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(floorRead, SqliteShuffled, &g_sqliteShuffled)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK_CAPTURE(floorRead, SqliteShuffled, &g_sqliteShuffled)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 BENCHMARK_CAPTURE(directoryHeadOffice, SqliteShuffled, &g_sqliteShuffled)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
@@ -405,7 +433,9 @@ BENCHMARK_CAPTURE(floorRead, MariaDb, &g_mariaDb)->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(directoryHeadOffice, MariaDb, &g_mariaDb)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK_CAPTURE(perBranch, MariaDb, &g_mariaDb)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(directoryNearTheLeaves, MariaDb, &g_mariaDb)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(floorRead, MariaDbShuffled, &g_mariaDbShuffled)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK_CAPTURE(floorRead, MariaDbShuffled, &g_mariaDbShuffled)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 BENCHMARK_CAPTURE(directoryHeadOffice, MariaDbShuffled, &g_mariaDbShuffled)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
@@ -424,14 +454,16 @@ int main(int argc, char **argv)
         if (name.startsWith(QLatin1String("sqlite"))) {
             b.baseMode = QStringLiteral("SQLITE");
             b.server = QStringLiteral("LocalFile");
-            b.database = QDir(args.at(3)).filePath(name == QLatin1String("sqlite") ? QStringLiteral("branches.db")
-                                                                                 : QStringLiteral("shuffled.db"));
+            b.database = QDir(args.at(3))
+                             .filePath(name == QLatin1String("sqlite") ? QStringLiteral("branches.db")
+                                                                       : QStringLiteral("shuffled.db"));
         } else {
             b.baseMode = QStringLiteral("MYSQL");
             b.server = qEnvironmentVariable("BENCH_MARIADB_SERVER");
             b.user = qEnvironmentVariable("TARNEX_DB_USER");
             b.password = qEnvironmentVariable("TARNEX_DB_PASSWORD");
-            b.database = name == QLatin1String("mariadb") ? QStringLiteral("branches") : QStringLiteral("shuffled");
+            b.database =
+                name == QLatin1String("mariadb") ? QStringLiteral("branches") : QStringLiteral("shuffled");
         }
         return expandOnce(b);
     }
