@@ -694,10 +694,8 @@ private slots:
         }
         QSqlDatabase::removeDatabase("quota-fixture");
         CSysCfg cfg;
-        const bool ok = cfg.GetParameter();
-        if (!ok && cfg.LastErrorNumber() == 2000)
-            QSKIP(qPrintable("the database layer cannot open SQLite here: " + cfg.LastErrorDescription()));
-        QVERIFY2(ok, qPrintable(cfg.LastErrorDescription()));
+        // SQLite is always there: a failed connection (error 2000) is a fault like any other.
+        QVERIFY2(cfg.GetParameter(), qPrintable(cfg.LastErrorDescription()));
         QCOMPARE(cfg.m_DoubleSealQuota, expected);
     }
 
