@@ -305,7 +305,8 @@ TEST_P(ServerKinds, unreachableServerGivesUpWithinSeconds)
 
 TEST_P(ServerKinds, silentServerGivesUpWithinSeconds)
 {
-    // FreeTDS's Sybase login (TDS 5.0) waits for a server that accepted the connection without end.
+    // FreeTDS's Sybase login (TDS 5.0) waits for a server that accepted the connection without end. The one
+    // expected skip of the suite, named in support/ExpectedSkips.cpp; remove both once the login has a limit.
     if (QByteArray(GetParam()).startsWith("SYBASE"))
         GTEST_SKIP()
             << "FreeTDS's TDS 5.0 login has no time limit against a server that accepts and never answers";
