@@ -66,12 +66,6 @@ QString literalFilter(const QString &accno, const QString &opcode)
            QStringLiteral("'  and (Opcode Like '") + mdlTarnex::LiteralText(opcode) + QStringLiteral("')");
 }
 
-// A text the pattern matches: its wildcards as ordinary letters.
-QString matchOf(QString pattern)
-{
-    return pattern.replace(QLatin1Char('%'), QLatin1Char('Z')).replace(QLatin1Char('_'), QLatin1Char('Y'));
-}
-
 class FilterLiteralOn : public ::testing::TestWithParam<TestDatabase::Backend>
 {
 protected:
@@ -92,7 +86,7 @@ protected:
         int id = 0;
         for (qsizetype i = 0; i < texts.size(); ++i) {
             const Hostile &next = texts.at((i + 1) % texts.size());
-            rows.append({++id, matchOf(texts.at(i).pattern), next.literal});
+            rows.append({++id, TestDatabase::textMatching(texts.at(i).pattern), next.literal});
             rows.append({++id, texts.at(i).typed, next.typed});
         }
         rows.append({++id, QStringLiteral("1"), QStringLiteral("1")});

@@ -195,3 +195,8 @@ QStringList TestDatabase::column(db::DbConnection &connection, const QString &sq
         result << query.fieldValue(name);
     return result;
 }
+
+QString TestDatabase::textMatching(QString pattern)
+{
+    return pattern.replace(QLatin1Char('%'), QLatin1Char('Z')).replace(QLatin1Char('_'), QLatin1Char('Y'));
+}

@@ -67,6 +67,9 @@ public:
     static QStringList column(db::DbConnection &connection, const QString &sql, const QString &name,
                               const QVariantList &values = {});
 
+    /// A text the LIKE pattern matches: its wildcards % and _ as the ordinary letters Z and Y.
+    static QString textMatching(QString pattern);
+
     /// The MariaDB server used (nullptr for SQLite).
     const MariaDbServer *mariaDb() const { return m_server.get(); }
 

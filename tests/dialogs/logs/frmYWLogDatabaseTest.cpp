@@ -54,12 +54,6 @@ QList<Typed> hostileInput()
     };
 }
 
-// A text the pattern matches: its wildcards as ordinary letters.
-QString matchOf(QString pattern)
-{
-    return pattern.replace(QLatin1Char('%'), QLatin1Char('Z')).replace(QLatin1Char('_'), QLatin1Char('Y'));
-}
-
 class YWLogFiltersOn : public ::testing::TestWithParam<TestDatabase::Backend>
 {
 protected:
@@ -83,9 +77,10 @@ protected:
         QList<QVariantList> rows;
         int id = 0;
         for (const Typed &t : hostileInput()) {
-            for (const auto &[acc, hy, type] :
-                 {std::tuple{t.accNo, t.hy, t.opType},
-                  std::tuple{matchOf(t.accPattern), matchOf(t.hyPattern), matchOf(t.opTypePattern)}})
+            for (const auto &[acc, hy, type] : {std::tuple{t.accNo, t.hy, t.opType},
+                                                std::tuple{TestDatabase::textMatching(t.accPattern),
+                                                           TestDatabase::textMatching(t.hyPattern),
+                                                           TestDatabase::textMatching(t.opTypePattern)}})
                 rows.append({++id, acc, hy, type, QStringLiteral("2009-11-13"), QStringLiteral("001"),
                              QStringLiteral("00000012")});
         }
