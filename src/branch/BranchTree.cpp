@@ -1,51 +1,67 @@
 #include "branch/BranchTree.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
-#include <cstring>
 
-namespace {
-
-constexpr qsizetype ChunkCharacters = 64 * 1024;
-
-} // namespace
-
-BranchTree::BranchTree(const QString &root)
+BranchTree::BranchTree(const QString &root, qsizetype rowsHint)
 {
+    if (rowsHint > 0) {
+        m_texts.reserve(size_t(rowsHint) + 2);
+        m_nodeOfText.reserve(size_t(rowsHint) + 2);
+        m_pool.reserve(size_t(rowsHint) * 8);
+    }
     const int text = intern(root);
     m_nodeOfText[size_t(text)] = 0;
     m_nodes.push_back({text, -1});
     m_numberLength = root.size();
 }
 
-int BranchTree::intern(QStringView text)
+int BranchTree::find(QStringView wanted, size_t *slot) const
 {
-    const auto found = m_ids.constFind(text);
-    if (found != m_ids.constEnd())
-        return *found;
-    if (m_chunkUsed + text.size() > m_chunkCapacity) {
-        m_chunkCapacity = std::max(ChunkCharacters, text.size());
-        m_chunks.push_back(std::make_unique<char16_t[]>(size_t(m_chunkCapacity)));
-        m_chunkUsed = 0;
-    }
-    char16_t *at = m_chunks.back().get() + m_chunkUsed;
-    if (!text.isEmpty())
-        std::memcpy(at, text.utf16(), size_t(text.size()) * sizeof(char16_t));
-    m_chunkUsed += text.size();
-    const QStringView kept(at, text.size());
+    const size_t mask = m_slots.size() - 1;
+    size_t i = qHash(wanted) & mask;
+    while (m_slots[i] >= 0 && text(m_slots[i]) != wanted)
+        i = (i + 1) & mask;
+    *slot = i;
+    return m_slots[i];
+}
+
+int BranchTree::intern(QStringView wanted)
+{
+    if (m_slots.empty())
+        m_slots.assign(std::max<size_t>(64, size_t(1) << (64 - __builtin_clzll(m_texts.capacity() * 2 + 1))),
+                       -1);
+    size_t slot = 0;
+    const int found = find(wanted, &slot);
+    if (found >= 0)
+        return found;
     const int id = int(m_texts.size());
-    m_texts.push_back(kept);
+    m_texts.push_back({std::uint32_t(m_pool.size()), std::uint32_t(wanted.size())});
+    m_pool.insert(m_pool.end(), wanted.utf16(), wanted.utf16() + wanted.size());
     m_nodeOfText.push_back(-1);
-    m_keyOfText.push_back(id);
-    m_ids.insert(kept, id);
+    if (!m_keyOfText.empty())
+        m_keyOfText.push_back(id);
+    m_slots[slot] = id;
+    if (m_texts.size() * 2 > m_slots.size()) {
+        // at most half full, so that a probe ends soon
+        std::vector<int>(m_slots.size() * 2, -1).swap(m_slots);
+        for (int t = 0; t < int(m_texts.size()); ++t) {
+            size_t free = 0;
+            find(text(t), &free);
+            m_slots[free] = t;
+        }
+    }
     return id;
 }
 
 int BranchTree::levelNode(QStringView number) const
 {
-    const auto found = m_ids.constFind(number);
-    if (found == m_ids.constEnd())
+    size_t slot = 0;
+    const int found = find(number, &slot);
+    if (found < 0)
         return -1;
-    const int node = m_nodeOfText[size_t(*found)];
+    const int node = m_nodeOfText[size_t(found)];
     return node >= m_levelBegin && node < m_nextBegin ? node : -1;
 }
 
@@ -70,13 +86,22 @@ bool BranchTree::nextLevel()
 void BranchTree::addRow(QStringView child, QStringView childKey, QStringView parentKey, bool parentIsNull)
 {
     const int c = intern(child);
-    if (childKey != child)
-        m_keyOfText[size_t(c)] = intern(childKey);
+    if (childKey != child) {
+        if (m_keyOfText.empty()) {
+            m_keyOfText.resize(m_texts.size());
+            for (size_t i = 0; i < m_keyOfText.size(); ++i)
+                m_keyOfText[i] = int(i);
+        }
+        const int key = intern(childKey);
+        m_keyOfText[size_t(c)] = key;
+    }
     m_rows.push_back({c, parentIsNull ? -1 : intern(parentKey)});
 }
 
 void BranchTree::expandRows()
 {
+    // The lookup table is no longer needed once every number has its id.
+    m_slots = std::vector<int>();
     // Rows by parent, each parent's in the order they were kept.
     std::vector<int> first(m_texts.size() + 1, 0);
     for (const Row &row : m_rows) {
@@ -93,8 +118,7 @@ void BranchTree::expandRows()
                 byParent[size_t(fill[size_t(m_rows[r].parent)]++)] = int(r);
         }
     }
-    // The interning table is no longer needed once every number has its id.
-    m_ids = QHash<QStringView, int>();
+    m_nodes.reserve(m_nodes.size() + m_rows.size());
 
     // Rows found for a level and the node they were found below. Two branches of one level may have the
     // same key; the first of them in the level takes the row.
@@ -104,7 +128,7 @@ void BranchTree::expandRows()
         // parent they belong to; that order decides which parent keeps a branch stored twice.
         found.clear();
         for (int node = m_levelBegin; node < m_nextBegin; ++node) {
-            const int key = m_keyOfText[size_t(m_nodes[size_t(node)].text)];
+            const int key = keyOf(m_nodes[size_t(node)].text);
             for (int i = first[size_t(key)]; i < first[size_t(key) + 1]; ++i)
                 found.push_back({byParent[size_t(i)], node});
         }
@@ -115,8 +139,10 @@ void BranchTree::expandRows()
                 continue;
             m_nodeOfText[size_t(child)] = int(m_nodes.size());
             m_nodes.push_back({child, parent});
-            m_numberLength += m_texts[size_t(child)].size();
+            m_numberLength += text(child).size();
         }
     }
     m_rows = std::vector<Row>();
+    m_nodeOfText = std::vector<int>();
+    m_keyOfText = std::vector<int>();
 }

@@ -1,27 +1,27 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringView>
 
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 /// The branches found below one branch, level by level, each branch once however the table loops, and the
-/// depth-first list made of them. Every number is held once in a pool that never moves, so an expansion of
-/// the whole tree costs a few bytes a branch beyond its numbers.
+/// depth-first list made of them. Every number is held once, in one block of characters, and a branch costs
+/// a few integers besides: an expansion of a whole tree holds little more than its numbers.
 class BranchTree
 {
 public:
-    explicit BranchTree(const QString &root);
+    /// rowsHint: the rows of the branch table when known, so that nothing grows twice its need.
+    explicit BranchTree(const QString &root, qsizetype rowsHint = 0);
     BranchTree(const BranchTree &) = delete;
     BranchTree &operator=(const BranchTree &) = delete;
 
     /// The branches whose subordinates are wanted next: nodes levelBegin() to levelEnd() - 1.
     int levelBegin() const { return m_levelBegin; }
     int levelEnd() const { return m_nextBegin; }
-    int levelSize() const { return levelEnd() - m_levelBegin; }
-    QStringView number(int node) const { return m_texts[size_t(m_nodes[size_t(node)].text)]; }
+    int levelSize() const { return m_nextBegin - m_levelBegin; }
+    QStringView number(int node) const { return text(m_nodes[size_t(node)].text); }
     /// The node of the current level with exactly this number, or -1.
     int levelNode(QStringView number) const;
 
@@ -38,8 +38,9 @@ public:
     void addRow(QStringView child, QStringView childKey, QStringView parentKey, bool parentIsNull = false);
     /// Forgets the rows kept.
     void dropRows() { m_rows = std::vector<Row>(); }
-    /// Every number and key held so far, each once.
-    const std::vector<QStringView> &numbers() const { return m_texts; }
+    /// Every number and key held so far, each once: numberAt(0) to numberAt(numberCount() - 1).
+    qsizetype numberCount() const { return qsizetype(m_texts.size()); }
+    QStringView numberAt(qsizetype i) const { return text(int(i)); }
     /// Expands every level from the current one through the rows kept, each level's rows taken in the
     /// order they were kept, as though each level had been read in one statement. Ends the expansion: no
     /// branch or row can be added afterwards.
@@ -55,9 +56,11 @@ public:
             first[n] += first[n - 1];
         // nodes are numbered in the order they were taken, so each parent's children stay in that order
         std::vector<int> children(m_nodes.size());
-        std::vector<int> fill(first.begin(), first.end() - 1);
-        for (size_t n = 1; n < m_nodes.size(); ++n)
-            children[size_t(fill[size_t(m_nodes[n].parent)]++)] = int(n);
+        {
+            std::vector<int> fill(first.begin(), first.end() - 1);
+            for (size_t n = 1; n < m_nodes.size(); ++n)
+                children[size_t(fill[size_t(m_nodes[n].parent)]++)] = int(n);
+        }
         std::vector<int> stack{0};
         while (!stack.empty()) {
             const int node = stack.back();
@@ -73,6 +76,11 @@ public:
     qsizetype numberLength() const { return m_numberLength; }
 
 private:
+    struct Span
+    {
+        std::uint32_t begin;
+        std::uint32_t length;
+    };
     struct Node
     {
         int text;
@@ -84,16 +92,20 @@ private:
         int parent; // the parent's key, -1 for NULL
     };
 
+    QStringView text(int id) const
+    {
+        const Span s = m_texts[size_t(id)];
+        return QStringView(m_pool.data() + s.begin, qsizetype(s.length));
+    }
+    int find(QStringView text, size_t *slot) const;
     int intern(QStringView text);
+    int keyOf(int text) const { return m_keyOfText.empty() ? text : m_keyOfText[size_t(text)]; }
 
-    // Chunks of fixed capacity: a view into one stays valid while more text is added.
-    std::vector<std::unique_ptr<char16_t[]>> m_chunks;
-    qsizetype m_chunkUsed = 0;
-    qsizetype m_chunkCapacity = 0;
-    QHash<QStringView, int> m_ids;
-    std::vector<QStringView> m_texts;
+    std::vector<char16_t> m_pool;
+    std::vector<Span> m_texts;
+    std::vector<int> m_slots;      // open addressing over m_texts, -1 where empty
     std::vector<int> m_nodeOfText; // -1 until taken
-    std::vector<int> m_keyOfText;  // itself until a row says otherwise
+    std::vector<int> m_keyOfText;  // empty while every key is its number
     std::vector<Node> m_nodes;
     std::vector<Row> m_rows;
     int m_levelBegin = 0;

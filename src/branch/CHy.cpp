@@ -1,6 +1,7 @@
 #include "branch/CHy.h"
 
 #include "branch/BranchTree.h"
+#include "component/mdlTarnex.h"
 #include "component/publicfunction.h"
 #include "db/DbConnection.h"
 #include "db/DbLogin.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMessageBox>
-#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -54,11 +55,35 @@ bool tellerAdministrationOpen()
     return false;
 }
 
-QString quoted(const QString &wdh)
+// A stored branch number is data: it keeps its characters, doubled where the database's literal rules need
+// it. MySQL and MariaDB read a backslash as an escape unless NO_BACKSLASH_ESCAPES is on; a doubled one reads
+// as one backslash either way.
+QString quoted(const QString &wdh, bool backslashEscapes)
 {
     QString doubled = wdh;
     doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    if (backslashEscapes)
+        doubled.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     return QLatin1Char('\'') + doubled + QLatin1String("',");
+}
+
+// A NUL ends the statement text for some clients and an unpaired surrogate swallows the next code unit on
+// SQLite; no doubling makes such a value safe between quotes.
+bool fitsInLiteral(const QString &wdh)
+{
+    const qsizetype n = wdh.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = wdh.at(i);
+        if (c.unicode() == 0)
+            return false;
+        if (c.isHighSurrogate() && i + 1 < n && wdh.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            return false;
+    }
+    return true;
 }
 
 QString matchKey(const QString &wdh)
@@ -69,32 +94,50 @@ QString matchKey(const QString &wdh)
     return key;
 }
 
+// A branch number as a log line can show it: control characters and what is no character as \uXXXX.
+QByteArray printable(const QString &wdh)
+{
+    QString out;
+    for (const QChar c : wdh) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.isSurrogate())
+            out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out.toUtf8();
+}
+
 // True when no collation of a MariaDB or MySQL server can call two of these numbers equal: printable ASCII
 // only (no ignorable control characters, no letters with accents or ligatures), and no two the same once
 // letter case and trailing blanks are set aside. Exact matching then finds what the server's would.
-bool looselyDistinct(const std::vector<QStringView> &numbers)
+bool looselyDistinct(const BranchTree &tree)
 {
-    std::vector<QString> folded;
-    QSet<QStringView> seen;
-    seen.reserve(qsizetype(numbers.size()));
-    for (const QStringView number : numbers) {
-        bool plain = true;
-        for (const QChar c : number) {
+    const qsizetype count = tree.numberCount();
+    const auto loose = [&tree](qsizetype i) {
+        QStringView number = tree.numberAt(i);
+        while (number.endsWith(QLatin1Char(' ')))
+            number.chop(1);
+        return number;
+    };
+    size_t size = 64;
+    while (size < size_t(count) * 2)
+        size *= 2;
+    std::vector<int> table(size, -1);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QStringView number = loose(i);
+        size_t hash = 0;
+        for (const QChar c : tree.numberAt(i)) {
             if (c.unicode() < 0x20 || c.unicode() > 0x7E)
                 return false;
-            plain = plain && !c.isUpper();
         }
-        QStringView loose = number;
-        if (!plain || loose.endsWith(QLatin1Char(' '))) {
-            QString key = number.toString().toLower();
-            while (key.endsWith(QLatin1Char(' ')))
-                key.chop(1);
-            folded.push_back(std::move(key));
-            loose = folded.back();
+        for (const QChar c : number)
+            hash = hash * 131 + (c.unicode() >= 'A' && c.unicode() <= 'Z' ? c.unicode() + 32 : c.unicode());
+        size_t slot = (hash ^ (hash >> 17)) & (size - 1);
+        for (; table[slot] >= 0; slot = (slot + 1) & (size - 1)) {
+            if (loose(table[slot]).compare(number, Qt::CaseInsensitive) == 0)
+                return false;
         }
-        if (seen.contains(loose))
-            return false;
-        seen.insert(loose);
+        table[slot] = int(i);
     }
     return true;
 }
@@ -121,6 +164,7 @@ struct CHy::Private
     bool connect(QString *error);
     void checkTable(QWidget *parent);
     qsizetype chunk() const;
+    bool backslashEscapes() const;
     bool isSqlite() const;
     bool isMySql() const;
     bool readsWholeTable(const BranchTree &tree);
@@ -189,6 +233,11 @@ bool CHy::Private::isSqlite() const
 {
     const QString kind = connection.databaseKind().trimmed().toUpper();
     return kind == QLatin1String("SQLITE") || kind == QLatin1String("ACCESS");
+}
+
+bool CHy::Private::backslashEscapes() const
+{
+    return isMySql();
 }
 
 bool CHy::Private::isMySql() const
@@ -278,7 +327,7 @@ bool CHy::Private::expandThroughWholeTable(BranchTree &tree)
                                 const QVariant parent = row.value(1);
                                 tree.addRow(child, child, parent.toString(), parent.isNull());
                             });
-    if (wholeTable == WholeTable::MySql && !looselyDistinct(tree.numbers())) {
+    if (wholeTable == WholeTable::MySql && !looselyDistinct(tree)) {
         // Numbers the collation may call equal: the server's weight strings match them instead. A weight
         // string is bytes; as characters behind a mark no branch number carries, it never meets a number.
         const QString read = mySqlWeightedRead();
@@ -390,15 +439,27 @@ QString CHy::GetBelongedWDHS(const QString &wdh)
     // Find every branch below, each once: a branch seen before is neither listed nor expanded again, so a
     // table that is not a tree still ends. Then list them depth first: each branch followed at once by
     // everything below it, siblings in the order the database returned them.
-    BranchTree tree(wdh);
+    BranchTree tree(wdh, d->tableRows);
     d->expandByLevels(tree);
 
+    // The first entry is what the operator typed: it goes into the list as every typed value does.
+    const bool escapes = d->backslashEscapes();
     QString list;
     list.reserve(tree.numberLength() + 3 * tree.size());
+    list += QLatin1Char('\'') + mdlTarnex::LiteralText(wdh) + QLatin1String("',");
     QString last = wdh;
+    bool root = true;
     tree.depthFirst([&](QStringView number) {
+        if (std::exchange(root, false))
+            return;
         const QString branch = number.toString();
-        list += quoted(branch);
+        if (fitsInLiteral(branch)) {
+            list += quoted(branch, escapes);
+        } else {
+            qWarning("tarnex: branch %s below %s left out of the branch list: its number holds a NUL or an "
+                     "unpaired surrogate",
+                     printable(branch).constData(), printable(wdh).constData());
+        }
         last = branch;
     });
     sz_wdhs += list;
