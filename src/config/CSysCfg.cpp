@@ -644,7 +644,14 @@ QString CSysCfg::GetINIData(const QString &Section, const QString &Key, const QS
 void CSysCfg::SetIniData(const QString &Section, const QString &Key, const QString &Value,
                          const QString &FileName)
 {
-    guardedVoid([&] { IniFile::write(iniPath(FileName), Section, Key, Value); });
+    guarded<int>("SetIniData", 0, [&] {
+        if (const QString why = IniFile::refusal(Section, Key, Value); !why.isEmpty())
+            throw tarnex::Error(kInvalidCall, QString(), why);
+        QString why;
+        if (!IniFile::write(iniPath(FileName), Section, Key, Value, &why))
+            throw tarnex::Error(tarnex::Error::FileAccess, QString(), why);
+        return 0;
+    });
 }
 
 QString CSysCfg::iniPath(const QString &FileName) const
