@@ -931,9 +931,11 @@ QString CSysCfg::GetLocalQueryString()
 
 void CSysCfg::ConnectDb()
 {
-    if (d->m_DbConn)
+    // a connection that failed to open, or broke in a read, is opened afresh
+    if (d->m_DbConn && d->m_DbConn->isOpen())
         return;
-    d->m_DbConn = std::make_unique<db::DbConnection>();
+    if (!d->m_DbConn)
+        d->m_DbConn = std::make_unique<db::DbConnection>();
     db::DbConnection &conn = *d->m_DbConn;
     conn.setDatabaseKind(BaseMode);
     conn.setBaseFolder(QFileInfo(m_strIniFile).absolutePath());
@@ -951,9 +953,15 @@ QString CSysCfg::GetParamFromDb(const QString &Section, const QString &Key, cons
     ConnectDb();
     // the values travel bound, so no text of seal.ini can change what the statement does
     db::DbQuery query;
-    query.open(QStringLiteral("select * from parameter where ParamEnName=? and RegionName=? and ? like wdh "
-                              "and IsValid=1"),
-               *d->m_DbConn, 3, 1, 1, 1, {Key, Section, DepartID});
+    try {
+        query.open(QStringLiteral("select * from parameter where ParamEnName=? and RegionName=? and ? like "
+                                  "wdh and IsValid=1"),
+                   *d->m_DbConn, 3, 1, 1, 1, {Key, Section, DepartID});
+    } catch (const tarnex::Error &) {
+        // the server may have gone away under the connection: the next call connects again
+        d->m_DbConn->close();
+        throw;
+    }
     const QString value = query.rowCount() >= 1 ? query.fieldValue(QStringLiteral("ParamValue")) : Default;
     query.close();
     return value;

@@ -29,9 +29,11 @@ constexpr int UnknownKind = 3706;
 constexpr int DriverMissing = 3707;
 constexpr int FileMissing = 3708;
 
-// Seconds a connection attempt may take before it is given up; reads and writes get longer.
-constexpr int ConnectTimeoutSeconds = 5;
-constexpr int ReadWriteTimeoutSeconds = 30;
+// Seconds a connection attempt, and a read or write on an open connection, may take before it is given up.
+// An operator waits for each call: a MariaDB login against a server that accepts and stays silent runs into
+// the connect limit twice (the connection, then the server's greeting), so no call waits 10 seconds.
+constexpr int ConnectTimeoutSeconds = 3;
+constexpr int ReadWriteTimeoutSeconds = 5;
 
 Backend backendFor(const QString &kind)
 {

@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QProcess>
 
+#include <csignal>
+
+#include <sys/types.h>
+
 std::unique_ptr<MariaDbServer> MariaDbServer::fromEnvFile(const QString &path, QString *whyNot)
 {
     QFile file(path);
@@ -73,10 +77,22 @@ MariaDbServer::~MariaDbServer()
     stop();
 }
 
+bool MariaDbServer::silence(bool silent)
+{
+    if (m_privateFolder.isEmpty())
+        return false;
+    QFile pidFile(m_privateFolder + QStringLiteral("/mysqld.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return false;
+    const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+    return pid > 0 && ::kill(pid, silent ? SIGSTOP : SIGCONT) == 0;
+}
+
 bool MariaDbServer::stop()
 {
     if (m_privateFolder.isEmpty())
         return false;
+    silence(false); // a frozen server would not hear the request to stop
     QProcess process;
     process.start(QStringLiteral("bash"),
                   {qEnvironmentVariable("TARNEX_MARIADB_SCRIPT"), QStringLiteral("stop"), m_privateFolder});

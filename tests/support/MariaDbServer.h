@@ -22,6 +22,10 @@ public:
     /// Stops a private server (nothing for the shared one); true once it is down.
     bool stop();
 
+    /// Freezes a private server (SIGSTOP): it still accepts connections and never answers, as a hung
+    /// server does; silence(false) lets it go on. False for the shared server or when the signal fails.
+    bool silence(bool silent);
+
     /// "host:port", as seal.ini's SERVER key takes it.
     QString server() const;
     /// Puts the test login into TARNEX_DB_USER and TARNEX_DB_PASSWORD, where the component looks first.
