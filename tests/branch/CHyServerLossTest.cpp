@@ -7,9 +7,6 @@
 #include <tarnex/tarnex.h>
 
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -32,30 +29,12 @@ struct BranchServer
         if (!server)
             return false;
         server->exportLogin();
-        {
-            QSqlDatabase admin =
-                QSqlDatabase::addDatabase(QStringLiteral("QMARIADB"), QStringLiteral("loss-admin"));
-            admin.setHostName(server->host);
-            admin.setPort(server->port);
-            admin.setUserName(server->user);
-            admin.setPassword(server->password);
-            if (!admin.open()) {
-                whyNot = admin.lastError().text();
-                return false;
-            }
-            QSqlQuery q(admin);
-            const bool ok =
-                q.exec(QStringLiteral("create database branches")) &&
-                q.exec(
-                    QStringLiteral("create table branches.WDDZ (WDH varchar(20), MASTERNO varchar(20))")) &&
-                q.exec(QStringLiteral("insert into branches.WDDZ values ('001','000'),('0011','001')"));
-            if (!ok)
-                whyNot = q.lastError().text();
-            admin.close();
-            if (!ok)
-                return false;
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("loss-admin"));
+        if (!server->run(
+                {QStringLiteral("create database branches"),
+                 QStringLiteral("create table branches.WDDZ (WDH varchar(20), MASTERNO varchar(20))"),
+                 QStringLiteral("insert into branches.WDDZ values ('001','000'),('0011','001')")},
+                &whyNot))
+            return false;
         config = std::make_unique<TestConfig>("[DATABASESET]\r\nBASEMODE=MYSQL\r\n[SQLSERVER]\r\nSERVER=" +
                                               server->server().toUtf8() + "\r\nLOCALBASE=branches\r\n");
         return true;
@@ -76,6 +55,28 @@ void expectDatabaseFailureShown(CHy &directory)
     EXPECT_EQ(message.title, QStringLiteral("系统提示"));
     EXPECT_TRUE(message.text.startsWith(QStringLiteral("读取网点对照表失败:"))) << message.text.toStdString();
     EXPECT_GT(message.text.size(), QStringLiteral("读取网点对照表失败:").size());
+}
+
+// A directory created while the server cannot answer fails to connect, says so over its dialog and gives
+// no answer, all within 10 seconds.
+void expectNewDirectoryFailsWithinTenSeconds(const MariaDbServer &server)
+{
+    QWidget dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ModalDriver::Message connectMessage;
+    ModalDriver::answerNextMessage(QMessageBox::Ok, &connectMessage, 20000);
+    QElapsedTimer timer;
+    timer.start();
+    CHy later(&dialog);
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_FALSE(later.isConnected());
+    EXPECT_TRUE(connectMessage.seen);
+    EXPECT_TRUE(
+        later.szErr.startsWith(QStringLiteral("连接数据库") + server.server() + QStringLiteral("失败:")))
+        << later.szErr.toStdString();
+    EXPECT_FALSE(later.szErr.contains(server.password));
+    EXPECT_EQ(later.IsWdhExist(QStringLiteral("001")), -1);
 }
 
 } // namespace
@@ -108,21 +109,7 @@ TEST(CHyServerLoss, stoppedServerGivesNoAnswerAndCleanFailures)
     EXPECT_LT(timer.elapsed(), 10000);
 
     // A directory created now cannot connect and says so within seconds.
-    QWidget dialog;
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    ModalDriver::Message connectMessage;
-    ModalDriver::answerNextMessage(QMessageBox::Ok, &connectMessage, 20000);
-    timer.restart();
-    CHy later(&dialog);
-    EXPECT_LT(timer.elapsed(), 10000);
-    EXPECT_FALSE(later.isConnected());
-    EXPECT_TRUE(connectMessage.seen);
-    EXPECT_TRUE(
-        later.szErr.startsWith(QStringLiteral("连接数据库") + server.server() + QStringLiteral("失败:")))
-        << later.szErr.toStdString();
-    EXPECT_FALSE(later.szErr.contains(server.password));
-    EXPECT_EQ(later.IsWdhExist(QStringLiteral("001")), -1);
+    expectNewDirectoryFailsWithinTenSeconds(server);
 }
 
 // A server that accepts and never answers (frozen): no call of the directory waits 10 seconds.
@@ -149,15 +136,6 @@ TEST(CHyServerLoss, silentServerEndsEveryCallWithinTenSeconds)
     expectDatabaseFailureShown(directory);
     EXPECT_LT(timer.elapsed(), 10000);
 
-    QWidget dialog;
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    ModalDriver::Message connectMessage;
-    ModalDriver::answerNextMessage(QMessageBox::Ok, &connectMessage, 20000);
-    timer.restart();
-    CHy later(&dialog);
-    EXPECT_LT(timer.elapsed(), 10000);
-    EXPECT_FALSE(later.isConnected());
-    EXPECT_TRUE(connectMessage.seen);
+    expectNewDirectoryFailsWithinTenSeconds(server);
     ASSERT_TRUE(server.silence(false));
 }

@@ -5,9 +5,6 @@
 #include <tarnex/CSysCfg.h>
 
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,24 +21,15 @@ TEST(ConfigDatabaseServerLoss, brokenConnectionIsOpenedAgainOnceTheServerAnswers
     if (!server)
         GTEST_SKIP() << whyNot.toStdString();
     server->exportLogin();
-    {
-        QSqlDatabase admin =
-            QSqlDatabase::addDatabase(QStringLiteral("QMARIADB"), QStringLiteral("quota-admin"));
-        admin.setHostName(server->host);
-        admin.setPort(server->port);
-        admin.setUserName(server->user);
-        admin.setPassword(server->password);
-        ASSERT_TRUE(admin.open()) << admin.lastError().text().toStdString();
-        QSqlQuery q(admin);
-        ASSERT_TRUE(q.exec(QStringLiteral("create database quota")));
-        ASSERT_TRUE(q.exec(QStringLiteral("create table quota.parameter (ParamEnName varchar(40), RegionName "
-                                          "varchar(40), wdh varchar(40), IsValid integer, ParamValue "
-                                          "varchar(40))")));
-        ASSERT_TRUE(q.exec(QStringLiteral("insert into quota.parameter values ('DoubleSealQuota', 'SBMK', "
-                                          "'01%', 1, '5000.5')")));
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("quota-admin"));
+    ASSERT_TRUE(
+        server->run({QStringLiteral("create database quota"),
+                     QStringLiteral("create table quota.parameter (ParamEnName varchar(40), RegionName "
+                                    "varchar(40), wdh varchar(40), IsValid integer, ParamValue "
+                                    "varchar(40))"),
+                     QStringLiteral("insert into quota.parameter values ('DoubleSealQuota', 'SBMK', "
+                                    "'01%', 1, '5000.5')")},
+                    &whyNot))
+        << whyNot.toStdString();
     TestConfig config(
         "[DATABASESET]\r\nBASEMODE=MYSQL\r\n[SQLSERVER]\r\nSERVER=" + server->server().toUtf8() +
         "\r\nLOCALBASE=quota\r\n[BANKPARAM]\r\nDEPARTID=0101\r\n[SBMK]\r\nDoubleSeal=1\r\n"

@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <csignal>
 
@@ -98,6 +101,35 @@ bool MariaDbServer::stop()
                   {qEnvironmentVariable("TARNEX_MARIADB_SCRIPT"), QStringLiteral("stop"), m_privateFolder});
     const bool ok = process.waitForFinished(60000) && process.exitCode() == 0;
     m_privateFolder.clear();
+    return ok;
+}
+
+bool MariaDbServer::run(const QStringList &statements, QString *why) const
+{
+    const QString name = QStringLiteral("tarnex-test-admin-%1").arg(port);
+    bool ok = true;
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QMARIADB"), name);
+        admin.setHostName(host);
+        admin.setPort(port);
+        admin.setUserName(user);
+        admin.setPassword(password);
+        if (!admin.open()) {
+            *why = admin.lastError().text();
+            ok = false;
+        }
+        QSqlQuery query(admin);
+        for (const QString &statement : statements) {
+            if (!ok)
+                break;
+            if (!query.exec(statement)) {
+                *why = statement + QStringLiteral(": ") + query.lastError().text();
+                ok = false;
+            }
+        }
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(name);
     return ok;
 }
 
