@@ -51,11 +51,14 @@ TEST(ConfigDatabaseServerLoss, brokenConnectionIsOpenedAgainOnceTheServerAnswers
     EXPECT_FALSE(record.LastErrorDescription().contains(server->password));
 
     ASSERT_TRUE(server->silence(false));
-    EXPECT_TRUE(record.GetParameter())
-        << record.LastErrorNumber() << " " << record.LastErrorDescription().toStdString();
+    const QString shown = ModalDriver::closingAnyMessage([&] {
+        EXPECT_TRUE(record.GetParameter())
+            << record.LastErrorNumber() << " " << record.LastErrorDescription().toStdString();
+    });
+    EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
     EXPECT_DOUBLE_EQ(record.m_DoubleSealQuota, 5000.5);
 
-    // a server that stopped: the load fails at once, and a server of a new address is found by the next load
+    // a server that stopped: the load fails within seconds
     ASSERT_TRUE(server->stop());
     ModalDriver::Message stopped;
     ModalDriver::answerNextMessage(QMessageBox::Ok, &stopped, 20000);

@@ -145,8 +145,11 @@ TEST_P(ConfigDatabaseOn, failedConnectionIsOpenedAgainByTheNextLoad)
 
     // the database is there now: the same record connects and reads the quota
     config.write(sealIni("0101"));
-    EXPECT_TRUE(record.GetParameter())
-        << record.LastErrorNumber() << " " << record.LastErrorDescription().toStdString();
+    const QString shown = ModalDriver::closingAnyMessage([&] {
+        EXPECT_TRUE(record.GetParameter())
+            << record.LastErrorNumber() << " " << record.LastErrorDescription().toStdString();
+    });
+    EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
     EXPECT_DOUBLE_EQ(record.m_DoubleSealQuota, 5000.5);
 }
 
