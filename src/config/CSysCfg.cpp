@@ -670,7 +670,11 @@ bool CSysCfg::GetParameter()
     return guarded("GetParameter", false, [this] {
         Load load{*this, d->lists, IniFile::fromFile(IniFile::resolve(m_strIniFile)), {}, {}, {}};
         load.writeKey = [&](const QString &section, const QString &key, const QString &value) {
-            IniFile::write(m_strIniFile, section, key, value);
+            // the load goes on with the value it wrote back even where the file may not be written (an
+            // operator's read-only seal.ini); the failure is on the log
+            QString why;
+            if (!IniFile::write(m_strIniFile, section, key, value, &why))
+                qWarning("tarnex: %s", qPrintable(why));
             load.ini.setValue(section, key, value);
         };
         load.paramFromDb = [this](const QString &section, const QString &key, const QString &Default) {
