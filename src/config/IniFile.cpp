@@ -201,7 +201,9 @@ bool lockFolder(const QString &folder, Descriptor *fd, QString *why)
         return false;
     }
     if (!lockWithin(fd->get(), LOCK_EX)) {
-        *why = QStringLiteral("another writer holds the lock on the folder %1").arg(folder);
+        *why = errno == EWOULDBLOCK
+                   ? QStringLiteral("another writer holds the lock on the folder %1").arg(folder)
+                   : QStringLiteral("the folder %1 cannot be locked: %2").arg(folder, systemError(errno));
         return false;
     }
     return true;
@@ -631,7 +633,7 @@ bool IniFile::save(const QString &path, QString *error) const
     Descriptor folderLock;
     QString why;
     if (!findTarget(path, &target, &why) || !lockFolder(target.folder, &folderLock, &why) ||
-        !replace(target, m_bytes, &why)) {
+        !findTarget(path, &target, &why) || !replace(target, m_bytes, &why)) {
         if (error)
             *error = notWritten(path, why);
         return false;
@@ -658,7 +660,10 @@ bool IniFile::write(const QString &fileName, const QString &section, const QStri
     Target target;
     Descriptor folderLock;
     QString why;
-    if (!findTarget(path, &target, &why) || !lockFolder(target.folder, &folderLock, &why))
+    // what stands at the path is looked at again once the lock is held: another writer may have just
+    // created or replaced the file
+    if (!findTarget(path, &target, &why) || !lockFolder(target.folder, &folderLock, &why) ||
+        !findTarget(path, &target, &why))
         return fail(why);
     IniFile ini;
     if (target.exists) {

@@ -541,8 +541,8 @@ private slots:
     void concurrentWritersLoseNoUpdate()
     {
         QTemporaryDir dir;
+        // the file does not exist yet: the first writer creates it, and no other may start from nothing
         const QString path = dir.filePath("seal.ini");
-        writeBytes(path, "[BANKPARAM]\r\nWDHLEN=6\r\n");
         constexpr int Writers = 3;
         constexpr int Keys = 200;
         QList<pid_t> children;
@@ -571,7 +571,6 @@ private slots:
                              QStringLiteral("1"),
                          qPrintable(QStringLiteral("W%1K%2").arg(w).arg(k)));
         }
-        QCOMPARE(ini.value("BANKPARAM", "WDHLEN").value(), "6");
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"seal.ini"});
     }
 
