@@ -23,7 +23,19 @@ struct BranchServer
     std::unique_ptr<TestConfig> config;
     QString whyNot;
 
+    // False when the server is not there; under CTest, which names the server script, that is a failure
+    // of the test, not a reason to skip it.
     bool start()
+    {
+        if (!startServer()) {
+            if (!qEnvironmentVariableIsEmpty("TARNEX_MARIADB_SCRIPT"))
+                ADD_FAILURE() << "the private server must be there: " << whyNot.toStdString();
+            return false;
+        }
+        return true;
+    }
+
+    bool startServer()
     {
         server = MariaDbServer::startPrivate(folder.filePath(QStringLiteral("server")), &whyNot);
         if (!server)

@@ -18,8 +18,12 @@ TEST(ConfigDatabaseServerLoss, brokenConnectionIsOpenedAgainOnceTheServerAnswers
     QString whyNot;
     std::unique_ptr<MariaDbServer> server =
         MariaDbServer::startPrivate(folder.filePath(QStringLiteral("server")), &whyNot);
-    if (!server)
+    if (!server) {
+        // CTest names the server script; there a server that does not start is a fault, not a reason to skip.
+        if (!qEnvironmentVariableIsEmpty("TARNEX_MARIADB_SCRIPT"))
+            FAIL() << whyNot.toStdString();
         GTEST_SKIP() << whyNot.toStdString();
+    }
     server->exportLogin();
     ASSERT_TRUE(
         server->run({QStringLiteral("create database quota"),

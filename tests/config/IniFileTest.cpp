@@ -1,6 +1,7 @@
 #include "config/IniFile.h"
 #include "support/ScopedEnv.h"
 #include "support/TestBytes.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -422,14 +423,40 @@ private slots:
 
     void readOnlyFileIsNotReplaced()
     {
-        if (::geteuid() == 0)
-            QSKIP("root may write any file");
+        // Root may write any file, so the write is tried by an unprivileged user who owns the file and its
+        // folder: only the file's own permission forbids the replacement.
         QTemporaryDir dir;
         const QString path = dir.filePath("seal.ini");
         writeBytes(path, "[s]\na=1\n");
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
-        QVERIFY(!IniFile::write(path, "s", "a", "2"));
+        QVERIFY(Unprivileged::handOver(dir.path()) && Unprivileged::handOver(path));
+        struct stat before = {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+        enum Outcome
+        {
+            Refused,
+            Replaced,
+            FixtureUnreadable,
+            FixtureWritable
+        };
+        QString error;
+        const int outcome = Unprivileged::run(
+            [&] {
+                if (IniFile::fromFile(path).origin() != IniFile::Origin::Read)
+                    return int(FixtureUnreadable);
+                if (::access(QFile::encodeName(path).constData(), W_OK) == 0)
+                    return int(FixtureWritable);
+                return int(IniFile::write(path, "s", "a", "2") ? Replaced : Refused);
+            },
+            &error);
+        QVERIFY2(outcome >= 0, qPrintable(error));
+        QCOMPARE(outcome, int(Refused));
         QCOMPARE(readBytes(path), QByteArray("[s]\na=1\n"));
+        // Still the same file, not a copy renamed over it.
+        struct stat after = {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode & 07777, mode_t(0400));
     }
 
     void hugeLinesAndNulBytesAreReadAsFarAsTheyGo()
@@ -489,53 +516,72 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
-        QTest::addColumn<bool>("asRootToo");
         QTest::newRow("missing-folder") << "no-such-folder/seal.ini"
-                                        << "does not exist" << true;
+                                        << "does not exist";
         QTest::newRow("folder-in-its-place") << "folder.ini"
-                                             << "it is a folder" << true;
+                                             << "it is a folder";
         QTest::newRow("fifo-in-its-place") << "fifo.ini"
-                                           << "it is not a regular file" << true;
+                                           << "it is not a regular file";
         QTest::newRow("dangling-link") << "dangling.ini"
-                                       << "which does not exist" << true;
+                                       << "which does not exist";
         QTest::newRow("read-only-file") << "readonly.ini"
-                                        << "it may not be written" << false;
+                                        << "it may not be written";
         QTest::newRow("unreadable-file") << "unreadable.ini"
-                                         << "it cannot be read" << false;
+                                         << "it cannot be read";
         QTest::newRow("read-only-folder") << "locked/seal.ini"
-                                          << "no temporary file can be made" << false;
+                                          << "no temporary file can be made";
     }
     void failedWriteNamesTheFileAndTheReason()
     {
+        // Root may read and write any file, so the write is tried by an unprivileged user who owns the
+        // fixture: only the permissions set here stand in its way.
         QFETCH(QString, name);
         QFETCH(QString, reason);
-        QFETCH(bool, asRootToo);
-        if (!asRootToo && ::geteuid() == 0)
-            QSKIP("root may read and write any file");
         QTemporaryDir dir;
         const QDir d(dir.path());
         QVERIFY(d.mkdir("folder.ini"));
         QCOMPARE(::mkfifo(QFile::encodeName(d.filePath("fifo.ini")).constData(), 0644), 0);
         QVERIFY(QFile::link(d.filePath("gone.ini"), d.filePath("dangling.ini")));
         writeBytes(d.filePath("readonly.ini"), "[s]\na=1\n");
-        QVERIFY(QFile::setPermissions(d.filePath("readonly.ini"), QFileDevice::ReadOwner));
         writeBytes(d.filePath("unreadable.ini"), "[s]\na=1\n");
-        QVERIFY(QFile::setPermissions(d.filePath("unreadable.ini"), QFileDevice::WriteOwner));
         QVERIFY(d.mkdir("locked"));
         writeBytes(d.filePath("locked/seal.ini"), "[s]\na=1\n");
+        for (const char *owned :
+             {"", "folder.ini", "fifo.ini", "readonly.ini", "unreadable.ini", "locked", "locked/seal.ini"})
+            QVERIFY(Unprivileged::handOver(QDir::cleanPath(d.filePath(owned))));
+        QVERIFY(QFile::setPermissions(d.filePath("readonly.ini"), QFileDevice::ReadOwner));
+        QVERIFY(QFile::setPermissions(d.filePath("unreadable.ini"), QFileDevice::WriteOwner));
         QVERIFY(QFile::setPermissions(d.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
         const QString path = d.filePath(name);
-        QString error;
-        QVERIFY(!IniFile::write(path, "s", "a", "2", &error));
-        QVERIFY2(error.startsWith(path + " was not written: "), qPrintable(error));
-        QVERIFY2(error.contains(reason), qPrintable(error));
+        enum Outcome
+        {
+            Reported,
+            Written,
+            OtherReason
+        };
+        QString runError;
+        const int outcome = Unprivileged::run(
+            [&] {
+                QString error;
+                if (IniFile::write(path, "s", "a", "2", &error))
+                    return int(Written);
+                if (error.startsWith(path + " was not written: ") && error.contains(reason))
+                    return int(Reported);
+                qWarning("%s", qPrintable(error));
+                return int(OtherReason);
+            },
+            &runError);
+        QVERIFY2(outcome >= 0, qPrintable(runError));
+        QCOMPARE(outcome, int(Reported));
         QVERIFY(!QFileInfo::exists(d.filePath("gone.ini")));
-        QVERIFY(QFileInfo(d.filePath("fifo.ini")).isSymLink() || !QFileInfo(d.filePath("fifo.ini")).isFile());
+        QVERIFY(!QFileInfo(d.filePath("fifo.ini")).isFile());
         QVERIFY(QFile::setPermissions(d.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                                 QFileDevice::ExeOwner));
         QCOMPARE(readBytes(d.filePath("locked/seal.ini")), QByteArray("[s]\na=1\n"));
         QCOMPARE(QDir(d.filePath("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"seal.ini"});
+        QVERIFY(QFile::setPermissions(d.filePath("readonly.ini"), QFileDevice::ReadOwner));
+        QCOMPARE(readBytes(d.filePath("readonly.ini")), QByteArray("[s]\na=1\n"));
     }
 
     void concurrentWritersLoseNoUpdate()
@@ -578,17 +624,17 @@ private slots:
     {
         QTest::addColumn<bool>("otherOwner");
         QTest::addColumn<int>("mode");
-        QTest::newRow("nobody-nogroup-setgid-0640") << true << 02640;
-        QTest::newRow("read-only-0444") << false << 0444;
+        // only root may write a file of another owner, or a read-only one
+        if (::geteuid() == 0) {
+            QTest::newRow("nobody-nogroup-setgid-0640") << true << 02640;
+            QTest::newRow("read-only-0444") << false << 0444;
+        }
         QTest::newRow("private-0600") << false << 0600;
     }
     void writeKeepsOwnerGroupAndEveryModeBit()
     {
         QFETCH(bool, otherOwner);
         QFETCH(int, mode);
-        const bool root = ::geteuid() == 0;
-        if (!root && (otherOwner || !(mode & 0200)))
-            QSKIP("only root writes a file of another owner or a read-only one");
         QTemporaryDir dir;
         const QString path = dir.filePath("seal.ini");
         writeBytes(path, "[s]\na=1\n");
