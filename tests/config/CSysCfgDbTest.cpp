@@ -9,11 +9,14 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -225,6 +228,36 @@ TEST_P(CSysCfgDbOn, failedReadIsShownAndKeepsWhatWasRead)
     EXPECT_EQ(cfg.GetCurrDescById(QStringLiteral("CNY")), QStringLiteral("人民币"));
 }
 
+TEST_P(CSysCfgDbOn, dictionaryFailingInItsRowsKeepsNoRowOfAnEarlierLoad)
+{
+    useProfile("PROFILE58");
+    CSysCfgDb cfg;
+    quietly([&] { cfg.GetParameter(); });
+    ASSERT_EQ(cfg.GetTotalAccStateWord(), 3);
+    ASSERT_EQ(cfg.GetAccStateWordName(2), QStringLiteral("负三"));
+    // four rows now, the third of which does not fit a 16-bit id
+    ASSERT_TRUE(m_db->exec(QStringLiteral("delete from ref_ImportAcc")));
+    ASSERT_TRUE(m_db->insertRows(QStringLiteral("ref_ImportAcc"),
+                                 {"RefId", "OtherAccStateId", "OtherAccStateName", "OtherCurrencyId",
+                                  "OtherCurrencyName", "OtherAccTypeName", "OtherAccStateWordId",
+                                  "OtherAccStateWordName"},
+                                 {{1, "", "", "", "", "", 1, "一"},
+                                  {2, "", "", "", "", "", 2, "二"},
+                                  {3, "", "", "", "", "", 70000, "too big"},
+                                  {4, "", "", "", "", "", 4, "四"}}));
+    ModalDriver::Message message;
+    ModalDriver::answerNextMessage(QMessageBox::Ok, &message);
+    EXPECT_FALSE(cfg.GetParameter());
+    EXPECT_TRUE(message.seen);
+    ASSERT_EQ(cfg.GetTotalAccStateWord(), 4);
+    EXPECT_EQ(cfg.GetAccStateWordName(0), QStringLiteral("一"));
+    EXPECT_EQ(cfg.GetAccStateWordId(1), 2);
+    EXPECT_EQ(cfg.GetAccStateWordName(1), QStringLiteral("二"));
+    EXPECT_EQ(cfg.GetAccStateWordName(2), QString());
+    EXPECT_EQ(cfg.GetAccStateWordId(2), 0);
+    EXPECT_EQ(cfg.GetAccStateWordName(3), QString());
+}
+
 TEST_P(CSysCfgDbOn, todayIsThePlaceholderDeadlineMovedBackAThousandYears)
 {
     const std::pair<const char *, const char *> cases[] = {
@@ -381,6 +414,23 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CSysCfgDbOdbc, ::testing::Values("SQLSERVER", "S
                          [](const ::testing::TestParamInfo<const char *> &info) {
                              return std::string(info.param);
                          });
+
+// A seal server that accepts the connection and never answers: GetToday gives up within 10 seconds.
+TEST(CSysCfgDbSilentServer, todayGivesUpWithinTenSeconds)
+{
+    int port = 0;
+    const int listener = loopbackListener(8, &port);
+    ASSERT_GE(listener, 0);
+    const QByteArray server = "127.0.0.1:" + QByteArray::number(port);
+    TestConfig config("[DATABASESET]\r\nBASEMODE=MYSQL\r\n[SQLSERVER]\r\nSERVER=" + server +
+                      "\r\nSEALBASE=SEAL\r\nLOCALBASE=LOCAL\r\n");
+    CSysCfgDb cfg;
+    QElapsedTimer timer;
+    timer.start();
+    expectSealConnectionFailure(cfg, server);
+    EXPECT_LT(timer.elapsed(), 10000);
+    ::close(listener);
+}
 
 TEST(CSysCfgDbInterface, membersStandInTheOrderHostsBindTo)
 {

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <memory>
+
 namespace ModalDriver {
 
 void onNextModal(std::function<void(QWidget *)> step, int timeoutMs)
@@ -66,6 +68,21 @@ bool reactivate(QWidget *window)
 {
     window->activateWindow();
     return QTest::qWaitForWindowActive(window, 2000);
+}
+
+QString closingAnyMessage(const std::function<void()> &body)
+{
+    // the timer fires inside the exec() of a box, if one shows, or right after body
+    auto shown = std::make_shared<QString>();
+    QTimer::singleShot(0, [shown] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            *shown = box->text();
+            box->reject();
+        }
+    });
+    body();
+    QCoreApplication::processEvents();
+    return *shown;
 }
 
 } // namespace ModalDriver
