@@ -1,12 +1,21 @@
-// Median time from a CTarnex call to its dialog being shown and accepted by a scripted Enter, for showAcc and
-// for showComplex("YWRZ") over an SQLite branch table. Run offscreen: QT_QPA_PLATFORM=offscreen.
+// Median time from a CTarnex call to its dialog being shown and accepted by a scripted Enter, one row a call,
+// each beside its floor driven the same way: a bare Qt dialog with the same kind of controls, which for a
+// dialog with a branch field also opens the same SQLite file and counts the branch table. Run offscreen:
+// QT_QPA_PLATFORM=offscreen.
 #include <tarnex/CTarnex.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -75,6 +84,72 @@ double medianMs(int runs, const std::function<void()> &call)
     return times[times.size() / 2];
 }
 
+// The floor of a one-field dialog: the line edit, Enter accepts.
+void bareOneField()
+{
+    QDialog dialog;
+    auto *field = new QLineEdit(&dialog);
+    field->setObjectName(QStringLiteral("txtAcc"));
+    field->setMaxLength(19);
+    QObject::connect(field, &QLineEdit::returnPressed, &dialog, &QDialog::accept);
+    auto *layout = new QGridLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("帐号:"), &dialog), 0, 0);
+    layout->addWidget(field, 0, 1);
+    enterOnNextDialog("txtAcc");
+    dialog.exec();
+}
+
+// The floor of the business log dialog: its kinds of controls, and its branch table opened and counted.
+void bareBusinessLogTwin(const QString &branches)
+{
+    QDialog dialog;
+    auto *grid = new QGridLayout(&dialog);
+    const char *labels[] = {
+        "网点号:", "帐号特征:", "印鉴卡号:", "操作行员:", "起始日期:", "截止日期:", "业务类型:"};
+    for (int row = 0; row < 7; ++row)
+        grid->addWidget(new QLabel(QString::fromUtf8(labels[row]), &dialog), row, 0);
+    for (int row = 0; row < 6; ++row) {
+        auto *field = new QLineEdit(&dialog);
+        if (row >= 4)
+            field->setInputMask(QStringLiteral("0000-00-00"));
+        grid->addWidget(field, row, 1);
+    }
+    auto *types = new QComboBox(&dialog);
+    types->setEditable(true);
+    types->addItems({QStringLiteral("Deposit"), QStringLiteral("Draw")});
+    grid->addWidget(types, 6, 1);
+    grid->addWidget(new QCheckBox(QStringLiteral("包含子机构"), &dialog), 7, 1);
+    auto *ok = new QPushButton(QStringLiteral("确定"), &dialog);
+    ok->setObjectName(QStringLiteral("BtnOk"));
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    grid->addWidget(ok, 8, 0);
+    grid->addWidget(new QPushButton(QStringLiteral("取消"), &dialog), 8, 1);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("twin"));
+        db.setDatabaseName(branches);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        db.open();
+        QSqlQuery count(db);
+        count.exec(QStringLiteral("select count(*) from WDDZ"));
+        count.next();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("twin"));
+    // Enter on the focused OK presses it, as in the dialog
+    enterOnNextDialog("BtnOk");
+    QObject::connect(ok, &QPushButton::pressed, &dialog, &QDialog::accept);
+    dialog.exec();
+}
+
+struct Row
+{
+    const char *name;
+    std::function<bool()> call; // true when the call gave a result
+    const char *floorName;
+    std::function<void()> floor;
+    double goal; // the ratio to the floor the call should stay within
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -82,6 +157,16 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // The offscreen platform says this of every bare dialog shown; it says nothing of the timings.
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+        if (message.contains(QLatin1String("propagateSizeHints")))
+            return;
+        if (previous)
+            previous(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
 
     QTemporaryDir dir;
@@ -95,19 +180,33 @@ int main(int argc, char **argv)
     qputenv("TARNEX_SYSTEM_DIR", QFile::encodeName(dir.path()));
 
     CTarnex t;
-    const double acc = medianMs(runs, [&] {
-        enterOnNextDialog("txtAcc");
-        t.showAcc(19);
-    });
-    const QString accResult = t.SQLStr();
-    const double yw = medianMs(runs, [&] {
-        enterOnNextDialog("BtnOk");
-        t.showComplex(QStringLiteral("YWRZ"), {1, 2}, {QStringLiteral("Deposit"), QStringLiteral("Draw")}, {},
-                      {}, 2, 0, 4, 19, 0, true, true);
-    });
-    std::printf("showAcc            median %.2f ms over %d runs (%s)\n", acc, runs,
-                accResult.isEmpty() ? "no result!" : "accepted");
-    std::printf("showComplex(YWRZ)  median %.2f ms over %d runs (%s)\n", yw, runs,
-                t.SQLStr().isEmpty() ? "no result!" : "accepted");
-    return accResult.isEmpty() || t.SQLStr().isEmpty() ? 1 : 0;
+    const Row rows[] = {
+        {"showAcc",
+         [&] {
+             enterOnNextDialog("txtAcc");
+             t.showAcc(19);
+             return !t.SQLStr().isEmpty();
+         },
+         "bare one-field dialog", bareOneField, 2.0},
+        {"showComplex(YWRZ)",
+         [&] {
+             enterOnNextDialog("BtnOk");
+             t.showComplex(QStringLiteral("YWRZ"), {1, 2},
+                           {QStringLiteral("Deposit"), QStringLiteral("Draw")}, {}, {}, 2, 0, 4, 19, 0, true,
+                           true);
+             return !t.SQLStr().isEmpty();
+         },
+         "bare twin with its branch table", [&] { bareBusinessLogTwin(branches); }, 1.5},
+    };
+    bool allAccepted = true;
+    for (const Row &row : rows) {
+        bool accepted = true;
+        const double call = medianMs(runs, [&] { accepted = row.call() && accepted; });
+        const double floor = medianMs(runs, row.floor);
+        allAccepted = allAccepted && accepted;
+        std::printf("%-18s median %.3f ms, %-32s %.3f ms, ratio %.2f (goal %.1f) over %d runs%s\n", row.name,
+                    call, row.floorName, floor, call / floor, row.goal, runs,
+                    accepted ? "" : " (no result!)");
+    }
+    return allAccepted ? 0 : 1;
 }

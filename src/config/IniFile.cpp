@@ -1,5 +1,8 @@
 #include "config/IniFile.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QAtomicInteger>
 #include <QDir>
 #include <QElapsedTimer>
@@ -286,10 +289,29 @@ IniFile::IniFile() : m_eol("\r\n") {}
 
 IniFile IniFile::fromBytes(const QByteArray &bytes)
 {
+    // Every record, dialog and directory reads the same few files again and again, mostly unchanged: the
+    // last parses are kept with the bytes they came from, and bytes equal to those give the same parse.
+    // The file is read every time, so a change is seen at the next read; a copy shares the parse.
+    struct Parsed
+    {
+        QByteArray bytes;
+        IniFile ini;
+    };
+    constexpr size_t Kept = 4;
+    thread_local std::vector<Parsed> recent;
+    for (auto it = recent.begin(); it != recent.end(); ++it) {
+        if (it->bytes == bytes) {
+            std::rotate(recent.begin(), it, it + 1);
+            return recent.front().ini;
+        }
+    }
     IniFile ini;
     ini.m_bytes = bytes;
     ini.detectEncoding();
     ini.parse();
+    if (recent.size() == Kept)
+        recent.pop_back();
+    recent.insert(recent.begin(), Parsed{bytes, ini});
     return ini;
 }
 

@@ -258,6 +258,28 @@ private slots:
         QCOMPARE(cfg.Shdh, "北京分行");
     }
 
+    void changeOfTheFileBetweenTwoLoadsIsSeenByTheNext()
+    {
+        // Loads come one after another with the file unchanged, so what was parsed is kept; an edit of the
+        // same length at once after a load, and a return to the old bytes, must each be seen all the same.
+        const QByteArray bytes = CompleteSealIni::gbkBytes();
+        const QByteArray edited = QByteArray(bytes).replace(gbk("SHDH=上海分行"), gbk("SHDH=北京分行"));
+        QVERIFY(edited != bytes && edited.size() == bytes.size());
+        TestConfig config(bytes);
+        const QList<std::pair<QByteArray, QString>> steps = {
+            {bytes, "上海分行"}, {edited, "北京分行"}, {bytes, "上海分行"}, {edited, "北京分行"}};
+        CSysCfg kept;
+        for (const auto &[file, shdh] : steps) {
+            config.write(file);
+            CSysCfg fresh;
+            QVERIFY(fresh.GetParameter());
+            QCOMPARE(fresh.Shdh, shdh);
+            QVERIFY(kept.GetParameter());
+            QCOMPARE(kept.Shdh, shdh);
+            QCOMPARE(kept.GetINIData("BANKPARAM", "SHDH", "", "SEAL.INI"), shdh);
+        }
+    }
+
     void setIniDataFailureIsTheLastError()
     {
         TestConfig config("[SQLSERVER]\r\nSEALBASE=SEAL\r\n");
