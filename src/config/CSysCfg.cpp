@@ -107,6 +107,7 @@ struct Default
 
     const char *text = "";
     Field from;
+    QString fixed; // text, made once with the table
 
     QString value(const CSysCfg &cfg) const
     {
@@ -114,7 +115,7 @@ struct Default
             [&](auto field) -> QString {
                 using F = decltype(field);
                 if constexpr (std::is_same_v<F, std::monostate>)
-                    return QString::fromUtf8(text);
+                    return fixed.isNull() ? QString::fromUtf8(text) : fixed;
                 else if constexpr (std::is_same_v<F, QString CSysCfg::*>)
                     return cfg.*field;
                 else
@@ -137,6 +138,10 @@ struct Step
     bool (*when)(const CSysCfg &) = nullptr;
     void (*after)(Load &) = nullptr;
     bool trimElements = false;
+    // made once with the table: a load reads some 200 keys, and names made afresh for each were a good
+    // part of it
+    QString sectionName = QString();
+    QString keyName = QString();
 
     Step onlyWhen(bool (*condition)(const CSysCfg &)) const
     {
@@ -239,9 +244,28 @@ void lookUpDoubleSealQuota(Load &load)
 }
 
 // Every key GetParameter reads before the profile, in reading order.
+Step named(Step step)
+{
+    if (step.section)
+        step.sectionName = QString::fromLatin1(step.section).toCaseFolded();
+    step.keyName = QString::fromLatin1(step.key);
+    if (step.sizing == Sizing::Key)
+        step.keyName = step.keyName.toCaseFolded();
+    if (std::holds_alternative<std::monostate>(step.fallback.from))
+        step.fallback.fixed = QString::fromUtf8(step.fallback.text);
+    return step;
+}
+
+std::vector<Step> named(std::vector<Step> steps)
+{
+    for (Step &step : steps)
+        step = named(std::move(step));
+    return steps;
+}
+
 const std::vector<Step> &keyTable()
 {
-    static const std::vector<Step> table = {
+    static const std::vector<Step> table = named({
         text("DATABASESET", "BASEMODE", &CSysCfg::BaseMode, "ACCESS"),                           // 1
         text("SQLSERVER", "SEALSOURCE", &CSysCfg::SealSource, "SEALSET"),                        // 2
         text("SQLSERVER", "LOCALSOURCE", &CSysCfg::LocalSource, "LOCALSET"),                     // 3
@@ -467,7 +491,7 @@ const std::vector<Step> &keyTable()
         num16("agent", "IfClearLocalData", &CSysCfg::m_nIfClearLocalData, "0"),                // 195
         num16("agent", "IfWriteHistoryZl", &CSysCfg::m_nIfWriteHistoryZl, "0"),                // 196
         num16("JC", "JcManualSealEnable", &CSysCfg::m_nJcManualSealEnable, "0"),               // 197
-    };
+    });
     return table;
 }
 
@@ -480,7 +504,7 @@ struct ProfileStep
 
 const std::vector<ProfileStep> &profileTable()
 {
-    static const std::vector<ProfileStep> table = {
+    static std::vector<ProfileStep> table = {
         {47, num16(nullptr, "FontSize", &CSysCfg::m_nFontSize, "12")},
         {47, num32(nullptr, "CurrentX", &CSysCfg::m_nCurrentX, "100")},
         {47, num32(nullptr, "CurrentY", &CSysCfg::m_nCurrentY, "100")},
@@ -491,13 +515,19 @@ const std::vector<ProfileStep> &profileTable()
         {62, num16(nullptr, "PrintReceiptCurrentX", &CSysCfg::m_nPrintReceiptCurrentX, "100")},
         {62, num16(nullptr, "PrintReceiptCurrentY", &CSysCfg::m_nPrintReceiptCurrentY, "100")},
     };
+    static const bool names = [] {
+        for (ProfileStep &p : table)
+            p.step = named(p.step);
+        return true;
+    }();
+    Q_UNUSED(names)
     return table;
 }
 
 void readKey(Load &load, const Step &step, const QString &section)
 {
     CSysCfg &cfg = load.cfg;
-    const QString v = load.get(section, QLatin1String(step.key), step.fallback.value(cfg));
+    const QString v = load.get(section, step.keyName, step.fallback.value(cfg));
     switch (step.conv) {
     case Conv::Text:
         cfg.*std::get<QString CSysCfg::*>(step.field) = v;
@@ -530,7 +560,7 @@ void fillList(Load &load, const Step &step, QList<T> &elements, qint16 count, T 
     const QString fallback = step.fallback.value(load.cfg);
     for (qint16 i = 0; i < count; ++i) {
         const QString key = QStringLiteral("%1(%2)").arg(QLatin1String(step.key)).arg(i);
-        const QString v = load.get(QLatin1String(step.section), key, fallback);
+        const QString v = load.get(step.sectionName, key, fallback);
         elements[i] = convert(step.trimElements ? ValueConversion::trimSpaces(v) : v);
     }
 }
@@ -573,7 +603,7 @@ void runLoad(Load &load)
         if (step.when && !step.when(load.cfg))
             continue;
         if (step.sizing == Sizing::Key)
-            readKey(load, step, QLatin1String(step.section));
+            readKey(load, step, step.sectionName);
         else
             readList(load, step);
         if (step.after)

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -723,6 +724,26 @@ QString IniFile::systemFolder()
     return folder.isEmpty() ? QStringLiteral("/etc/tarnex") : folder;
 }
 
+namespace {
+
+bool holdsNameInAnyCase(const QString &folder, const QString &name)
+{
+    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return true; // let the listing decide
+    bool found = false;
+    while (const dirent *entry = readdir(dir)) {
+        if (QFile::decodeName(entry->d_name).compare(name, Qt::CaseInsensitive) == 0) {
+            found = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+} // namespace
+
 QString IniFile::resolve(const QString &fileName)
 {
     const bool bare = !fileName.contains(QLatin1Char('/')) && !fileName.contains(QLatin1Char('\\'));
@@ -732,6 +753,10 @@ QString IniFile::resolve(const QString &fileName)
     if (fileName.isEmpty() || info.exists())
         return path;
     const QDir folder = info.dir();
+    // Most folders hold no such name (the library's folder may hold thousands of files): a plain scan of
+    // the names says so without looking at each file; only a folder that does is listed as a whole.
+    if (!holdsNameInAnyCase(folder.path(), info.fileName()))
+        return path;
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
