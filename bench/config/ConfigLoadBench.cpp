@@ -65,6 +65,18 @@ void GetParameterParsesOnce(benchmark::State &state)
 }
 BENCHMARK(GetParameterParsesOnce)->Unit(benchmark::kMicrosecond);
 
+// What every dialog and directory does when it opens: a new record finds its file and loads it.
+void NewRecordFindsAndLoads(benchmark::State &state)
+{
+    fixture();
+    for (auto _ : state) {
+        CSysCfg cfg;
+        const bool ok = cfg.GetParameter();
+        benchmark::DoNotOptimize(ok);
+    }
+}
+BENCHMARK(NewRecordFindsAndLoads)->Unit(benchmark::kMicrosecond);
+
 // The floor: read the file, decode it, one pass over its lines into a lookup table of section/key to value.
 void FloorReadDecodeOnePass(benchmark::State &state)
 {

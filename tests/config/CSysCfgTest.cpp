@@ -280,6 +280,32 @@ private slots:
         }
     }
 
+    void keysALoadSkipsKeepTheRecordsOwnValuesLoadAfterLoad()
+    {
+        // With IfPrintYjkNo=0 the font size is not read: a record keeps what it had, whichever file it read
+        // before and however often the same file is loaded.
+        const QByteArray prints = "[SBMK]\r\nIfPrintYjkNo=1\r\nPrintYjkNoFontSize=20\r\n";
+        const QByteArray skips = "[SBMK]\r\nIfPrintYjkNo=0\r\nPrintYjkNoFontSize=30\r\n";
+        TestConfig config(prints);
+        CSysCfg kept;
+        QVERIFY(kept.GetParameter());
+        QCOMPARE(kept.m_lPrintYjkNoFontSize, 20);
+        config.write(skips);
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(kept.GetParameter());
+            QCOMPARE(kept.m_nIfPrintYjkNo, qint16(0));
+            QCOMPARE(kept.m_lPrintYjkNoFontSize, 20);
+            CSysCfg fresh;
+            fresh.m_lPrintYjkNoFontSize = 7;
+            QVERIFY(fresh.GetParameter());
+            QCOMPARE(fresh.m_lPrintYjkNoFontSize, 7);
+        }
+        config.write(prints);
+        CSysCfg again;
+        QVERIFY(again.GetParameter());
+        QCOMPARE(again.m_lPrintYjkNoFontSize, 20);
+    }
+
     void setIniDataFailureIsTheLastError()
     {
         TestConfig config("[SQLSERVER]\r\nSEALBASE=SEAL\r\n");
