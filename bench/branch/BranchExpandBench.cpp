@@ -288,27 +288,9 @@ void directoryNearTheLeaves(benchmark::State &state, Backend *b)
     directory(state, b, NearTheLeaves);
 }
 
-void floorRead(benchmark::State &state, Backend *b)
-{
-    if (!b->ready) {
-        state.SkipWithError(qPrintable(b->whyNot));
-        return;
-    }
-    db::DbConnection connection;
-    openConnection(*b, connection);
-    for (auto _ : state) {
-        const QString list = floorList(connection, HeadOffice);
-        if (list != b->expected) {
-            state.SkipWithError("the floor's list differs from the per-branch expansion");
-            break;
-        }
-        benchmark::DoNotOptimize(list);
-    }
-    state.counters["queries"] = 1;
-    state.counters["branches"] = Branches;
-}
-
-void perBranch(benchmark::State &state, Backend *b)
+// An expansion of the head office on a connection of its own, checked against the reference list.
+void onOneConnection(benchmark::State &state, Backend *b,
+                     const std::function<QString(db::DbConnection &, int *queries)> &expand)
 {
     if (!b->ready) {
         state.SkipWithError(qPrintable(b->whyNot));
@@ -319,15 +301,30 @@ void perBranch(benchmark::State &state, Backend *b)
     int queries = 0;
     for (auto _ : state) {
         queries = 0;
-        const QString list = perBranch(connection, HeadOffice, &queries);
+        const QString list = expand(connection, &queries);
         if (list != b->expected) {
-            state.SkipWithError("the per-branch list differs from the floor's");
+            state.SkipWithError("the list differs from the floor's");
             break;
         }
         benchmark::DoNotOptimize(list);
     }
     state.counters["queries"] = queries;
     state.counters["branches"] = Branches;
+}
+
+void floorRead(benchmark::State &state, Backend *b)
+{
+    onOneConnection(state, b, [](db::DbConnection &connection, int *queries) {
+        *queries = 1;
+        return floorList(connection, HeadOffice);
+    });
+}
+
+void perBranch(benchmark::State &state, Backend *b)
+{
+    onOneConnection(state, b, [](db::DbConnection &connection, int *queries) {
+        return perBranch(connection, HeadOffice, queries);
+    });
 }
 
 // The floor's list is the reference; on the ordered shape the per-branch rule must give the same one.

@@ -4,17 +4,38 @@
 
 #include <algorithm>
 
-BranchTree::BranchTree(const QString &root, qsizetype rowsHint)
+BranchTree::BranchTree(const QString &root)
 {
-    if (rowsHint > 0) {
-        m_texts.reserve(size_t(rowsHint) + 2);
-        m_nodeOfText.reserve(size_t(rowsHint) + 2);
-        m_pool.reserve(size_t(rowsHint) * 8);
-    }
     const int text = intern(root);
     m_nodeOfText[size_t(text)] = 0;
     m_nodes.push_back({text, -1});
     m_numberLength = root.size();
+}
+
+void BranchTree::reserveRows(qsizetype rows)
+{
+    if (rows <= 0)
+        return;
+    m_rows.reserve(size_t(rows));
+    m_texts.reserve(m_texts.size() + size_t(rows) + 1);
+    m_nodeOfText.reserve(m_texts.capacity());
+    m_pool.reserve(m_pool.size() + size_t(rows) * 8);
+    rehash(m_texts.capacity());
+}
+
+void BranchTree::rehash(size_t texts)
+{
+    size_t size = 64;
+    while (size < texts * 2)
+        size *= 2;
+    if (size <= m_slots.size())
+        return;
+    std::vector<int>(size, -1).swap(m_slots);
+    for (int t = 0; t < int(m_texts.size()); ++t) {
+        size_t free = 0;
+        find(text(t), &free);
+        m_slots[free] = t;
+    }
 }
 
 int BranchTree::find(QStringView wanted, size_t *slot) const
@@ -30,8 +51,7 @@ int BranchTree::find(QStringView wanted, size_t *slot) const
 int BranchTree::intern(QStringView wanted)
 {
     if (m_slots.empty())
-        m_slots.assign(std::max<size_t>(64, size_t(1) << (64 - __builtin_clzll(m_texts.capacity() * 2 + 1))),
-                       -1);
+        rehash(0);
     size_t slot = 0;
     const int found = find(wanted, &slot);
     if (found >= 0)
@@ -43,15 +63,9 @@ int BranchTree::intern(QStringView wanted)
     if (!m_keyOfText.empty())
         m_keyOfText.push_back(id);
     m_slots[slot] = id;
-    if (m_texts.size() * 2 > m_slots.size()) {
-        // at most half full, so that a probe ends soon
-        std::vector<int>(m_slots.size() * 2, -1).swap(m_slots);
-        for (int t = 0; t < int(m_texts.size()); ++t) {
-            size_t free = 0;
-            find(text(t), &free);
-            m_slots[free] = t;
-        }
-    }
+    // at most half full, so that a probe ends soon
+    if (m_texts.size() * 2 > m_slots.size())
+        rehash(m_texts.size());
     return id;
 }
 

@@ -12,8 +12,7 @@
 class BranchTree
 {
 public:
-    /// rowsHint: the rows of the branch table when known, so that nothing grows twice its need.
-    explicit BranchTree(const QString &root, qsizetype rowsHint = 0);
+    explicit BranchTree(const QString &root);
     BranchTree(const BranchTree &) = delete;
     BranchTree &operator=(const BranchTree &) = delete;
 
@@ -31,6 +30,8 @@ public:
     /// Makes the branches taken since the last call the current level; false when there are none.
     bool nextLevel();
 
+    /// Makes room for the rows of a read of the whole table, so that nothing grows to twice its need.
+    void reserveRows(qsizetype rows);
     /// Keeps one row of the branch table for expandRows(): child below every branch whose key is
     /// parentKey (a NULL parent is below nothing). A branch's key is how the database compares it: its number
     /// itself where the comparison is exact, else what the database makes of it (a row's childKey; every
@@ -99,6 +100,7 @@ private:
     }
     int find(QStringView text, size_t *slot) const;
     int intern(QStringView text);
+    void rehash(size_t texts);
     int keyOf(int text) const { return m_keyOfText.empty() ? text : m_keyOfText[size_t(text)]; }
 
     std::vector<char16_t> m_pool;

@@ -320,6 +320,7 @@ QString CHy::Private::mySqlWeightedRead()
 
 bool CHy::Private::expandThroughWholeTable(BranchTree &tree)
 {
+    tree.reserveRows(tableRows);
     ++queries;
     db::DbQuery::forEachRow(QStringLiteral("select WDH, MASTERNO from WDDZ"), connection, {},
                             [&](const QSqlQuery &row) {
@@ -442,7 +443,7 @@ QString CHy::GetBelongedWDHS(const QString &wdh)
     // Find every branch below, each once: a branch seen before is neither listed nor expanded again, so a
     // table that is not a tree still ends. Then list them depth first: each branch followed at once by
     // everything below it, siblings in the order the database returned them.
-    BranchTree tree(wdh, d->tableRows);
+    BranchTree tree(wdh);
     d->expandByLevels(tree);
 
     // The first entry is what the operator typed: it goes into the list as every typed value does.
