@@ -24,6 +24,7 @@
 namespace {
 
 const char *const kTabIndex = "TabIndex";
+const char *const kGivenMaxLength = "GivenMaxLength";
 
 bool isEnter(const QKeyEvent *event)
 {
@@ -107,6 +108,19 @@ void QueryDialog::ensureLoaded()
     load();
 }
 
+void QueryDialog::unload()
+{
+    if (!m_loaded)
+        return;
+    m_loaded = false;
+    unloaded();
+}
+
+qint32 QueryDialog::givenMaxLength(const QLineEdit &field) const
+{
+    return field.property(kGivenMaxLength).toInt();
+}
+
 void QueryDialog::setMaxLength(const QString &field, qint32 length)
 {
     ensureLoaded();
@@ -117,6 +131,7 @@ void QueryDialog::setMaxLength(const QString &field, qint32 length)
     if (length < 0)
         throw tarnex::Error(tarnex::Error::InvalidPropertyValue, objectName() + QLatin1Char('.') + field,
                             QStringLiteral("无效的属性值：最大长度不能为负数"));
+    edit->setProperty(kGivenMaxLength, length);
     // 0 means no limit; QLineEdit's own largest limit is 32767.
     edit->setMaxLength(length == 0 ? 32767 : qMin(length, 32767));
 }
@@ -318,6 +333,12 @@ bool QueryDialog::handleKey(QWidget *control, QKeyEvent *event)
     }
     if (!rule)
         return false;
+    if (event->key() == Qt::Key_Down && rule->downStep) {
+        bool goOn = false;
+        guarded(this, [&] { goOn = rule->downStep(); });
+        if (!goOn)
+            return true;
+    }
     const KeyMove move = event->key() == Qt::Key_Down ? rule->down
                          : event->key() == Qt::Key_Up ? rule->up
                                                       : KeyMove::Pass;

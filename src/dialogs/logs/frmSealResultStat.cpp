@@ -35,7 +35,8 @@ const char *const kTellerJoin = " INNER JOIN HY ON TotalPj.opcode = HY.HYDH";
 
 const FormText kForms[] = {
     {frmSealResultStat::Form::MySql, kHead,
-     " CONCAT(CAST(CAST(PassedPj.passed * 100.0 / TotalPj.total as decimal(10, 2)) AS char), '%') AS percent,",
+     " CONCAT(CAST(CAST(PassedPj.passed * 100.0 / TotalPj.total as decimal(10, 2)) AS char), '%') AS "
+     "percent,",
      kTellerJoin},
     // SQLite's CAST to decimal keeps every digit; printf rounds to two decimals as the other forms do.
     {frmSealResultStat::Form::Sqlite, kHead,
@@ -119,7 +120,7 @@ frmSealResultStat::frmSealResultStat(QWidget *parent)
     const KeyMove N = KeyMove::Next, P = KeyMove::Prev;
     KeyRule endDate{"maskEndDate", N, N, P};
     endDate.enterStep = [this] { return fillEmptyEndDate(); };
-    endDate.downRunsEnterStep = true;
+    endDate.downStep = endDate.enterStep;
     finishControls({{"txtWdh", N, N, P}, {"TxtHy", N, N, P}, {"maskBeginDate", N, N, P}, endDate},
                    EscCloses | KeypadStarCloses);
 }
@@ -136,12 +137,12 @@ frmSealResultStat::Form frmSealResultStat::formFor(const QString &baseMode)
     return Form::Default;
 }
 
-QString frmSealResultStat::statement(Form form, const QString &branch, const QString &hy, const QString &begin,
-                                     const QString &end)
+QString frmSealResultStat::statement(Form form, const QString &branch, const QString &hy,
+                                     const QString &begin, const QString &end)
 {
     const FormText &f = textOf(form);
-    QString sql = QString::fromLatin1(f.head) + QString::fromLatin1(f.percent) + QStringLiteral(" '") + begin +
-                  QStringLiteral("' AS BeginDate, '") + end + QStringLiteral("' AS EndDate ") +
+    QString sql = QString::fromLatin1(f.head) + QString::fromLatin1(f.percent) + QStringLiteral(" '") +
+                  begin + QStringLiteral("' AS BeginDate, '") + end + QStringLiteral("' AS EndDate ") +
                   QStringLiteral(" FROM (SELECT COUNT(chequeno) AS total, opcode From pjsblog ") +
                   QStringLiteral(" WHERE opresult IN (0, 1, 4, 5) AND opdate BETWEEN '") + begin +
                   QStringLiteral("' AND '") + end + QStringLiteral("' GROUP BY opcode) TotalPj ") +
@@ -167,10 +168,9 @@ void frmSealResultStat::load()
     m_sysCfgDb = std::make_unique<CSysCfgDb>();
 }
 
-void frmSealResultStat::unload()
+void frmSealResultStat::unloaded()
 {
     m_sysCfgDb.reset();
-    markUnloaded();
 }
 
 void frmSealResultStat::reject()

@@ -37,14 +37,12 @@ public:
     static QString statement(Form form, const QString &branch, const QString &hy, const QString &begin,
                              const QString &end);
 
-    /// Releases what a showing loaded (the dictionaries object); the next first touch of a field loads the
-    /// dialog again with empty fields and an empty result.
-    void unload();
-
     using QueryDialog::m_szCurStr;
 
 protected:
+    /// Every showing: empty fields and result, a new dictionaries object.
     void load() override;
+    void unloaded() override;
     void submit() override;
     void reject() override;
 

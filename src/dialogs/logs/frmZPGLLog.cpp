@@ -102,14 +102,9 @@ frmZPGLLog::frmZPGLLog(QWidget *parent)
         return true;
     };
     // Esc closes as Cancel does, as in the sister dialogs.
-    finishControls({{"TxtAccNo", N, Own, Own},
-                    hy,
-                    bzp,
-                    ezp,
-                    {"MaskBoxKs", N, Own, P},
-                    {"MaskBoxJs", N, Own, P},
-                    pz},
-                   EscCloses);
+    finishControls(
+        {{"TxtAccNo", N, Own, Own}, hy, bzp, ezp, {"MaskBoxKs", N, Own, P}, {"MaskBoxJs", N, Own, P}, pz},
+        EscCloses);
 }
 
 frmZPGLLog::~frmZPGLLog() = default;
@@ -130,8 +125,9 @@ void frmZPGLLog::showPzDes()
     // The second description is shown in the box, so a list without one is the caller's error, found before
     // the box changes.
     if (m_pzNames.size() < 2)
-        throw tarnex::Error(tarnex::Error::SubscriptOutOfRange, source,
-                            QStringLiteral("下标越界：凭证类型只有 %1 项，至少需要 2 项").arg(m_pzNames.size()));
+        throw tarnex::Error(
+            tarnex::Error::SubscriptOutOfRange, source,
+            QStringLiteral("下标越界：凭证类型只有 %1 项，至少需要 2 项").arg(m_pzNames.size()));
     ListFill::fill(*m_pz, m_pzIds, m_pzNames, lPzCount, source, false);
     m_pz->setEditText(m_pzNames.at(1));
 }
@@ -165,13 +161,14 @@ void frmZPGLLog::submit()
         return;
     const QString pz = percentIfEmpty(mdlTarnex::LiteralText(m_pzValue));
 
-    QString clause = QStringLiteral(" where (accno like '") + accPattern + QStringLiteral("') and (opcode like '") + hy;
+    QString clause =
+        QStringLiteral(" where (accno like '") + accPattern + QStringLiteral("') and (opcode like '") + hy;
     if (config().Usermode == 39)
         clause += QStringLiteral("' or opName like '") + hy;
     clause += QStringLiteral("')");
     if (const QString zpid = ChequeRange::comparison(QStringLiteral("zpid"), cheques); !zpid.isEmpty())
         clause += QStringLiteral(" and  (") + zpid + QLatin1Char(')');
-    clause += QStringLiteral(" and (opdate between '") + range->start + QStringLiteral("' and '") + range->end +
-              QStringLiteral("') and  (pztype like'") + pz + QStringLiteral("')");
+    clause += QStringLiteral(" and (opdate between '") + range->start + QStringLiteral("' and '") +
+              range->end + QStringLiteral("') and  (pztype like'") + pz + QStringLiteral("')");
     finishWith(clause);
 }

@@ -1,4 +1,5 @@
 #include "support/DialogDriver.h"
+#include "support/GTestQtPrint.h"
 #include "support/MariaDbServer.h"
 #include "support/TestConfig.h"
 #include "support/TestDatabase.h"
@@ -37,7 +38,8 @@ protected:
         m_db = std::make_unique<TestDatabase>(GetParam(), QStringLiteral("statrows"));
         if (!m_db->ok())
             GTEST_SKIP() << m_db->skipReason().toStdString();
-        ASSERT_TRUE(m_db->exec(QStringLiteral("create table delcalender (curday varchar(20), deadline varchar(20))")));
+        ASSERT_TRUE(m_db->exec(
+            QStringLiteral("create table delcalender (curday varchar(20), deadline varchar(20))")));
         ASSERT_TRUE(m_db->insertRows(QStringLiteral("delcalender"), {"curday", "deadline"},
                                      {{"3000-01-01", "3009-11-13"}}));
         // Chinese patterns are compared with these columns, so MariaDB must hold them as Unicode.
@@ -75,19 +77,19 @@ protected:
         for (const Cheques &c : cheques)
             for (int result : c.results) {
                 ++id;
-                rows.append({id, QStringLiteral("%1").arg(id, 8, 10, QLatin1Char('0')), QString::fromUtf8(c.opcode),
-                             result, QString::fromLatin1(c.opdate)});
+                rows.append({id, QStringLiteral("%1").arg(id, 8, 10, QLatin1Char('0')),
+                             QString::fromUtf8(c.opcode), result, QString::fromLatin1(c.opdate)});
             }
-        ASSERT_TRUE(m_db->insertRows(QStringLiteral("pjsblog"), {"id", "chequeno", "opcode", "opresult", "opdate"},
-                                     rows));
+        ASSERT_TRUE(m_db->insertRows(QStringLiteral("pjsblog"),
+                                     {"id", "chequeno", "opcode", "opresult", "opdate"}, rows));
         // The MySQL form whatever the letter case of the kind.
         QByteArray ini = m_db->sealIni();
         ini.replace("BASEMODE=MYSQL", "BASEMODE=mysql");
         m_config = std::make_unique<TestConfig>(ini);
     }
 
-    // The rows of sql, one "wdh|opcode|total|passed|NotPassed|percent|BeginDate|EndDate" line each (id checked
-    // to be 1), ordered by operator.
+    // The rows of sql, one "wdh|opcode|total|passed|NotPassed|percent|BeginDate|EndDate" line each (id
+    // checked to be 1), ordered by operator.
     QStringList rowsOf(const QString &sql, const QVariantList &values = {})
     {
         QSqlQuery q(m_db->admin());
@@ -148,7 +150,11 @@ TEST_P(SealResultStatOn, statementGivesOneRowPerOperatorWithPassedCheques)
          "20091101",
          "20091231",
          {"001|1001|4|3|1|75.00%|2009-11-01|2009-12-31"}},
-        {"branch-pattern", "00?", "", "", "20091231",
+        {"branch-pattern",
+         "00?",
+         "",
+         "",
+         "20091231",
          {"001|1001|4|3|1|75.00%|1980-01-01|2009-12-31", "002|1002|4|2|2|50.00%|1980-01-01|2009-12-31"}},
         {"branch-and-operator", "00*", "10?2", "", "", {"002|1002|4|2|2|50.00%|1980-01-01|2009-11-13"}},
         {"a-range-without-cheques", "", "", "20090601", "20090630", {}},
@@ -158,21 +164,22 @@ TEST_P(SealResultStatOn, statementGivesOneRowPerOperatorWithPassedCheques)
         SCOPED_TRACE(c.name);
         const QString sql = fromDialog(c.wdh, c.hy, c.begin, c.end);
         ASSERT_FALSE(sql.isEmpty());
-        EXPECT_TRUE(sql.startsWith(GetParam() == TestDatabase::MariaDb ? "SELECT 1 AS id, HY.wdh, TotalPj.opcode, "
-                                                                        "TotalPj.total, PassedPj.passed, "
-                                                                        "TotalPj.total - PassedPj.passed AS "
-                                                                        "NotPassed,  CONCAT("
-                                                                      : "SELECT 1 AS id, HY.wdh, TotalPj.opcode, "
-                                                                        "TotalPj.total, PassedPj.passed, "
-                                                                        "TotalPj.total - PassedPj.passed AS "
-                                                                        "NotPassed,  printf("))
+        EXPECT_TRUE(sql.startsWith(GetParam() == TestDatabase::MariaDb
+                                       ? "SELECT 1 AS id, HY.wdh, TotalPj.opcode, "
+                                         "TotalPj.total, PassedPj.passed, "
+                                         "TotalPj.total - PassedPj.passed AS "
+                                         "NotPassed,  CONCAT("
+                                       : "SELECT 1 AS id, HY.wdh, TotalPj.opcode, "
+                                         "TotalPj.total, PassedPj.passed, "
+                                         "TotalPj.total - PassedPj.passed AS "
+                                         "NotPassed,  printf("))
             << sql.toStdString();
         EXPECT_EQ(rowsOf(sql), c.expected);
     }
 }
 
-// Typed patterns reach the statement only as LIKE patterns: the rows are those of the same conditions given as
-// bound values, and a text made to end the literal finds only its own operator's row.
+// Typed patterns reach the statement only as LIKE patterns: the rows are those of the same conditions given
+// as bound values, and a text made to end the literal finds only its own operator's row.
 TEST_P(SealResultStatOn, typedPatternsFindWhatTheBoundFormFinds)
 {
     const struct
@@ -190,18 +197,22 @@ TEST_P(SealResultStatOn, typedPatternsFindWhatTheBoundFormFinds)
     };
     const QString bound =
         GetParam() == TestDatabase::MariaDb
-            ? QStringLiteral("SELECT 1 AS id, HY.wdh, TotalPj.opcode, TotalPj.total, PassedPj.passed, "
-                             "TotalPj.total - PassedPj.passed AS NotPassed, CONCAT(CAST(CAST(PassedPj.passed * "
-                             "100.0 / TotalPj.total as decimal(10, 2)) AS char), '%') AS percent, ")
+            ? QStringLiteral(
+                  "SELECT 1 AS id, HY.wdh, TotalPj.opcode, TotalPj.total, PassedPj.passed, "
+                  "TotalPj.total - PassedPj.passed AS NotPassed, CONCAT(CAST(CAST(PassedPj.passed * "
+                  "100.0 / TotalPj.total as decimal(10, 2)) AS char), '%') AS percent, ")
             : QStringLiteral("SELECT 1 AS id, HY.wdh, TotalPj.opcode, TotalPj.total, PassedPj.passed, "
                              "TotalPj.total - PassedPj.passed AS NotPassed, printf('%.2f', PassedPj.passed * "
                              "100.0 / TotalPj.total) || '%' AS percent, ");
     const QString boundRest = QStringLiteral(
-        "'1980-01-01' AS BeginDate, '2009-11-13' AS EndDate FROM (SELECT COUNT(chequeno) AS total, opcode From "
+        "'1980-01-01' AS BeginDate, '2009-11-13' AS EndDate FROM (SELECT COUNT(chequeno) AS total, opcode "
+        "From "
         "pjsblog WHERE opresult IN (0, 1, 4, 5) AND opdate BETWEEN '1980-01-01' AND '2009-11-13' GROUP BY "
-        "opcode) TotalPj INNER JOIN (SELECT COUNT(chequeno) AS passed, opcode From pjsblog WHERE opresult IN (0, "
+        "opcode) TotalPj INNER JOIN (SELECT COUNT(chequeno) AS passed, opcode From pjsblog WHERE opresult IN "
+        "(0, "
         "4) AND opdate BETWEEN '1980-01-01' AND '2009-11-13' GROUP BY opcode) PassedPj ON TotalPj.opcode = "
-        "PassedPj.opcode INNER JOIN HY ON TotalPj.opcode = HY.HYDH where wdh like ? and TotalPj.opcode like ?");
+        "PassedPj.opcode INNER JOIN HY ON TotalPj.opcode = HY.HYDH where wdh like ? and TotalPj.opcode like "
+        "?");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString sql = fromDialog(c.wdh, c.hy, QString(), QString());
@@ -258,8 +269,9 @@ TEST(SealResultStatServerLoss, failedTodayIsShownAndStopsOk)
     for (const QString *shown : {&onOk, &onEnter, &onTypedEnd}) {
         EXPECT_TRUE(shown->startsWith(prefix)) << shown->toStdString();
         EXPECT_TRUE(shown->endsWith(QStringLiteral("|Ok|Ok"))) << shown->toStdString();
-        if (!server->password.isEmpty())
+        if (!server->password.isEmpty()) {
             EXPECT_FALSE(shown->contains(server->password)) << "the login never shows";
+        }
     }
     EXPECT_TRUE(open);
     EXPECT_EQ(endAfterEnter, QStringLiteral("    -  -  "));

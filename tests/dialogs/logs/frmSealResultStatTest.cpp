@@ -1,4 +1,5 @@
 #include "support/DialogDriver.h"
+#include "support/GTestQtPrint.h"
 #include "support/TestConfig.h"
 #include "support/TestDatabase.h"
 
@@ -19,13 +20,15 @@ using namespace DialogDriver;
 namespace {
 
 // The three wordings of the statement, as the database kinds need them; B and E stand for the dates.
-const char *const kSqliteHead = "SELECT 1 AS id, HY.wdh, TotalPj.opcode, TotalPj.total, PassedPj.passed, "
-                                "TotalPj.total - PassedPj.passed AS NotPassed,  printf('%.2f', PassedPj.passed "
-                                "* 100.0 / TotalPj.total) || '%' AS percent, '";
-const char *const kMySqlHead =
-    "SELECT 1 AS id, HY.wdh, TotalPj.opcode, TotalPj.total, PassedPj.passed, TotalPj.total - PassedPj.passed AS "
-    "NotPassed,  CONCAT(CAST(CAST(PassedPj.passed * 100.0 / TotalPj.total as decimal(10, 2)) AS char), '%') AS "
-    "percent, '";
+const char *const kSqliteHead =
+    "SELECT 1 AS id, HY.wdh, TotalPj.opcode, TotalPj.total, PassedPj.passed, "
+    "TotalPj.total - PassedPj.passed AS NotPassed,  printf('%.2f', PassedPj.passed "
+    "* 100.0 / TotalPj.total) || '%' AS percent, '";
+const char *const kMySqlHead = "SELECT 1 AS id, HY.wdh, TotalPj.opcode, TotalPj.total, PassedPj.passed, "
+                               "TotalPj.total - PassedPj.passed AS "
+                               "NotPassed,  CONCAT(CAST(CAST(PassedPj.passed * 100.0 / TotalPj.total as "
+                               "decimal(10, 2)) AS char), '%') AS "
+                               "percent, '";
 const char *const kDefaultHead =
     "SELECT 1 AS id, dbo.HY.wdh, TotalPj.opcode, TotalPj.total, PassedPj.passed, TotalPj.total - "
     "PassedPj.passed AS NotPassed,  CAST(CONVERT(decimal(10, 2),PassedPj.passed * 100.0 / TotalPj.total) AS "
@@ -38,7 +41,8 @@ QString statement(const char *head, const char *join, const QString &b, const QS
                   const QString &tail = QString())
 {
     return QString::fromUtf8(head) + b + "' AS BeginDate, '" + e +
-           "' AS EndDate  FROM (SELECT COUNT(chequeno) AS total, opcode From pjsblog  WHERE opresult IN (0, 1, "
+           "' AS EndDate  FROM (SELECT COUNT(chequeno) AS total, opcode From pjsblog  WHERE opresult IN (0, "
+           "1, "
            "4, 5) AND opdate BETWEEN '" +
            b + "' AND '" + e +
            "' GROUP BY opcode) TotalPj  INNER JOIN (SELECT COUNT(chequeno) AS passed, opcode From pjsblog  "
@@ -53,9 +57,10 @@ QString sqlite(const QString &b, const QString &e, const QString &tail = QString
 }
 
 const QString kToday = QStringLiteral("2009-11-13");
-const QString kQuestion = QStringLiteral("Question|提示信息|"
-                                         "您查询时未选择任何限制条件，可能会因为数据量很大而影响查询速度，是否继续？|"
-                                         "Yes|No|Cancel|No");
+const QString kQuestion =
+    QStringLiteral("Question|提示信息|"
+                   "您查询时未选择任何限制条件，可能会因为数据量很大而影响查询速度，是否继续？|"
+                   "Yes|No|Cancel|No");
 
 // The seal database holds the business date 2009-11-13 (kept 1000 years ahead in the row of 3000-01-01).
 class SealResultStat : public ::testing::Test
@@ -64,7 +69,8 @@ protected:
     void SetUp() override
     {
         m_db = std::make_unique<TestDatabase>(TestDatabase::Sqlite, QStringLiteral("stat"));
-        ASSERT_TRUE(m_db->exec(QStringLiteral("create table delcalender (curday varchar(20), deadline varchar(20))")));
+        ASSERT_TRUE(m_db->exec(
+            QStringLiteral("create table delcalender (curday varchar(20), deadline varchar(20))")));
         setToday("3009-11-13");
         useBaseMode("SQLITE");
     }
@@ -80,6 +86,8 @@ protected:
     {
         QByteArray ini = m_db->sealIni();
         ini.replace("BASEMODE=SQLITE", "BASEMODE=" + mode);
+        // The old folder goes first: it restores the system folder it replaced.
+        m_config.reset();
         m_config = std::make_unique<TestConfig>(ini);
     }
 
@@ -114,13 +122,16 @@ TEST_F(SealResultStat, typedFieldsGiveTheStatement)
         {"operator-without-branch", "", "1001", "", "",
          sqlite("1980-01-01", kToday, " and TotalPj.opcode like'1001'")},
         // The operator field converts wildcards, unlike the teller fields of the log dialogs.
-        {"operator-wildcards", "", "10?1*", "", "", sqlite("1980-01-01", kToday, " and TotalPj.opcode like'10_1%'")},
+        {"operator-wildcards", "", "1?1*", "", "",
+         sqlite("1980-01-01", kToday, " and TotalPj.opcode like'1_1%'")},
         {"branch-only", "00?", "", "", "", sqlite("1980-01-01", kToday, " where wdh like '00_'")},
         // Typed text never ends or escapes a literal.
         {"branch-quote", "0' or '1'='1", "", "", "",
          sqlite("1980-01-01", kToday, " where wdh like '0 or 1=1'")},
-        {"operator-backslash-quote", "", "10\\'", "", "", sqlite("1980-01-01", kToday, " and TotalPj.opcode like'10'")},
-        {"percent-and-underscore-stay", "1%_", "", "", "", sqlite("1980-01-01", kToday, " where wdh like '1%_'")},
+        {"operator-backslash-quote", "", "10\\'", "", "",
+         sqlite("1980-01-01", kToday, " and TotalPj.opcode like'10'")},
+        {"percent-and-underscore-stay", "1%_", "", "", "",
+         sqlite("1980-01-01", kToday, " where wdh like '1%_'")},
         {"blanks-stay", " 01 ", "", "", "", sqlite("1980-01-01", kToday, " where wdh like ' 01 '")},
         {"chinese", "网点", "行员", "", "",
          sqlite("1980-01-01", kToday, " where wdh like '网点' and TotalPj.opcode like'行员'")},
@@ -193,11 +204,13 @@ TEST_F(SealResultStat, baseModeChoosesTheForm)
         SCOPED_TRACE(c.mode.toStdString());
         useBaseMode(c.mode);
         CTarnex t;
+        QString shown;
         drive([&](QWidget *d) {
             type(d, "maskEndDate", QStringLiteral("20091112"));
-            click(d, "cmdOK");
+            shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "cmdOK"); });
         });
         show(t);
+        EXPECT_EQ(shown, QStringLiteral("no message"));
         EXPECT_EQ(t.SQLStr(), c.expected);
     }
     (void)kMySqlHead; // the MySQL form runs on MariaDB in the database test
@@ -217,13 +230,15 @@ TEST_F(SealResultStat, dateRefusals)
         {"feb-30-begin-end-untouched", "20090230", "", "起始日期格式错误，请重新输入！", "maskBeginDate",
          "    -  -  "},
         {"begin-year-only", "2009", "", "起始日期格式错误，请重新输入！", "maskBeginDate", "    -  -  "},
-        {"begin-blank-month", "2009  13", "", "起始日期格式错误，请重新输入！", "maskBeginDate", "    -  -  "},
+        {"begin-blank-month", "2009  13", "", "起始日期格式错误，请重新输入！", "maskBeginDate",
+         "    -  -  "},
         {"end-partly-typed", "", "2009111", "截止日期格式错误，请重新输入！", "maskEndDate", "2009-11-1 "},
         {"end-month-13", "", "20091301", "截止日期格式错误，请重新输入！", "maskEndDate", "2009-13-01"},
         {"end-before-begin", "20091113", "20091112", "截止日期不能小于起始日期，请重新输入！", "maskEndDate",
          "2009-11-12"},
         // An empty end date is today, which lies before this begin.
-        {"begin-after-today", "20091114", "", "截止日期不能小于起始日期，请重新输入！", "maskEndDate", kToday},
+        {"begin-after-today", "20091114", "", "截止日期不能小于起始日期，请重新输入！", "maskEndDate",
+         kToday},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,11 +314,13 @@ TEST_F(SealResultStat, everyEndingButOkLeavesTheResultEmpty)
         std::function<void(QWidget *)> end;
     } endings[] = {
         {"cancel", [](QWidget *d) { click(d, "cmdCancel"); }},
-        {"esc-in-a-field", [](QWidget *d) {
+        {"esc-in-a-field",
+         [](QWidget *d) {
              focus(d, "TxtHy");
              press(d, Qt::Key_Escape);
          }},
-        {"keypad-star", [](QWidget *d) {
+        {"keypad-star",
+         [](QWidget *d) {
              focus(d, "maskBeginDate");
              press(d, Qt::Key_Asterisk, Qt::KeypadModifier);
          }},
@@ -414,8 +431,9 @@ TEST_F(SealResultStat, layoutNamesEveryFieldByItsLabel)
     QStringList labels;
     QStringList buttons;
     drive([&](QWidget *d) {
-        for (const auto &[name, field] : {std::pair{"Label1", "txtWdh"}, std::pair{"Label2", "TxtHy"},
-                                          std::pair{"lblStart", "maskBeginDate"}, std::pair{"lblEnd", "maskEndDate"}}) {
+        for (const auto &[name, field] :
+             {std::pair{"Label1", "txtWdh"}, std::pair{"Label2", "TxtHy"},
+              std::pair{"lblStart", "maskBeginDate"}, std::pair{"lblEnd", "maskEndDate"}}) {
             auto *l = d->findChild<QLabel *>(QLatin1String(name));
             labels << (l ? l->text() + (l->buddy() == control(d, field) ? "" : "(no buddy)") : "missing");
         }

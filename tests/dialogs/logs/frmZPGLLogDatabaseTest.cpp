@@ -1,5 +1,6 @@
 #include "db/DbConnection.h"
 #include "support/DialogDriver.h"
+#include "support/GTestQtPrint.h"
 #include "support/TestConfig.h"
 #include "support/TestDatabase.h"
 
@@ -37,9 +38,10 @@ protected:
         const QString text = GetParam() == TestDatabase::MariaDb
                                  ? QStringLiteral("varchar(1000) character set utf8mb4")
                                  : QStringLiteral("varchar(1000)");
-        ASSERT_TRUE(m_db->exec(QStringLiteral("create table zpgllog (id integer, accno %1, opcode %1, opName %1, "
-                                              "zpid %1, opdate varchar(10), pztype %1)")
-                                   .arg(text)));
+        ASSERT_TRUE(
+            m_db->exec(QStringLiteral("create table zpgllog (id integer, accno %1, opcode %1, opName %1, "
+                                      "zpid %1, opdate varchar(10), pztype %1)")
+                           .arg(text)));
         const QList<QVariantList> rows = {
             {1, "6222011", "1001", "张三", "00001234", "2009-11-13", "支票"},
             {2, "6222011", "1002", "李四", "00005678", "2009-11-14", "本票"},
@@ -79,8 +81,8 @@ protected:
             }
             click(d, "CmdYes");
         });
-        t.showComplex(QStringLiteral("ZPGLRZ"), {1, 2}, {QStringLiteral("支票"), QStringLiteral("本票")}, {}, {}, 2,
-                      0, 0, 0, chequeLen);
+        t.showComplex(QStringLiteral("ZPGLRZ"), {1, 2}, {QStringLiteral("支票"), QStringLiteral("本票")}, {},
+                      {}, 2, 0, 0, 0, chequeLen);
         return t.SQLStr();
     }
 
@@ -95,22 +97,23 @@ TEST_P(ZPGLLogFiltersOn, filtersFindTheirRows)
     const struct
     {
         const char *name;
-        Typed typed;
+        QString accNo, hy, bzp, ezp, pz;
         qint32 chequeLen;
         QStringList expected;
     } cases[] = {
-                // ") or (1=1" sorts before the lowest bound.
-        {"empty", {"empty"}, 8, {"1", "2", "3", "5", "6", "7", "8", "9"}},
-        {"account", {"account", "6222*"}, 8, {"1", "2"}},
-        {"account-and-cheques", {"cheques", "6222*", "", "00002000", "00009999"}, 8, {"2"}},
-        {"teller", {"teller", "", "1001"}, 8, {"1", "3"}},
-        {"voucher", {"voucher", "", "", "", "", "本票"}, 8, {"2"}},
-        {"no-limit-begin-only", {"begin", "*", "", "00005678"}, 0, {"2", "3", "6", "7", "8"}},
-        {"no-limit-end-only", {"end", "*", "", "", "00005678"}, 0, {"1", "2", "4", "5", "9"}},
+        // ") or (1=1" sorts before the lowest bound.
+        {"empty", "", "", "", "", QString(), 8, {"1", "2", "3", "5", "6", "7", "8", "9"}},
+        {"account", "6222*", "", "", "", QString(), 8, {"1", "2"}},
+        {"account-and-cheques", "6222*", "", "00002000", "00009999", QString(), 8, {"2"}},
+        {"teller", "", "1001", "", "", QString(), 8, {"1", "3"}},
+        {"voucher", "", "", "", "", "本票", 8, {"2"}},
+        {"no-limit-begin-only", "*", "", "00005678", "", QString(), 0, {"2", "3", "6", "7", "8"}},
+        {"no-limit-end-only", "*", "", "", "00005678", QString(), 0, {"1", "2", "4", "5", "9"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString filter = filterFromDialog(c.typed, c.chequeLen);
+        const QString filter =
+            filterFromDialog({c.name, c.accNo, c.hy, c.bzp, c.ezp, c.pz, {}, {}, {}, {}, {}}, c.chequeLen);
         ASSERT_FALSE(filter.isEmpty());
         EXPECT_EQ(ids(QStringLiteral("select id from zpgllog") + filter + QStringLiteral(" order by id")),
                   c.expected)
@@ -127,8 +130,8 @@ TEST_P(ZPGLLogFiltersOn, typedTextNeverEndsEscapesOrExtendsALiteral)
         {"wildcards-stay-wildcards", "100%_*", "10_1", "", "", "%", "100%_%", "10_1", "00000000", "99999999",
          "%"},
         {"comment-markers", "/* */ or 1=1", "-- ", "#", "-- ", "--", "/* */ or 1=1", "--", "#", "-- ", "--"},
-        {"long-and-chinese", "帐号'" + QString(300, QLatin1Char('\'')), QString(200, QLatin1Char('\\')), "", "",
-         "汇'票", "帐号", "%", "00000000", "99999999", "汇票"},
+        {"long-and-chinese", "帐号'" + QString(300, QLatin1Char('\'')), QString(200, QLatin1Char('\\')), "",
+         "", "汇'票", "帐号", "%", "00000000", "99999999", "汇票"},
     };
     for (const Typed &typed : cases) {
         SCOPED_TRACE(typed.name);
@@ -141,11 +144,11 @@ TEST_P(ZPGLLogFiltersOn, typedTextNeverEndsEscapesOrExtendsALiteral)
             ADD_FAILURE() << "the filter does not run: " << e.description().toStdString();
             continue;
         }
-        const QStringList bound =
-            ids(QStringLiteral("select id from zpgllog where accno like ? and opcode like ? and zpid between ? "
-                               "and ? and opdate between ? and ? and pztype like ? order by id"),
-                {typed.boundAcc, typed.boundHy, typed.boundBzp, typed.boundEzp, QStringLiteral("1980-01-01"),
-                 QStringLiteral("3000-01-01"), typed.boundPz});
+        const QStringList bound = ids(
+            QStringLiteral("select id from zpgllog where accno like ? and opcode like ? and zpid between ? "
+                           "and ? and opdate between ? and ? and pztype like ? order by id"),
+            {typed.boundAcc, typed.boundHy, typed.boundBzp, typed.boundEzp, QStringLiteral("1980-01-01"),
+             QStringLiteral("3000-01-01"), typed.boundPz});
         EXPECT_EQ(literal, bound) << filter.toStdString();
         EXPECT_LT(literal.size(), m_rowCount);
     }

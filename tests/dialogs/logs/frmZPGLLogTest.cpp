@@ -1,4 +1,5 @@
 #include "support/DialogDriver.h"
+#include "support/GTestQtPrint.h"
 #include "support/TestConfig.h"
 
 #include <tarnex/CTarnex.h>
@@ -20,7 +21,8 @@ const QString kFull = QStringLiteral("zpid between '0000' and '9999'");
 
 // The clause with its values; cheques is the cheque condition inside its brackets, empty for none.
 QString clause(const QString &acc = "%", const QString &hy = "%", const QString &cheques = kFull,
-               const QString &start = "1980-01-01", const QString &end = "3000-01-01", const QString &pz = "%")
+               const QString &start = "1980-01-01", const QString &end = "3000-01-01",
+               const QString &pz = "%")
 {
     return " where (accno like '" + acc + "') and (opcode like '" + hy + "')" +
            (cheques.isEmpty() ? QString() : " and  (" + cheques + ")") + " and (opdate between '" + start +
@@ -39,7 +41,8 @@ struct Call
 
 void show(CTarnex &t, const Call &c = {})
 {
-    t.showComplex(QStringLiteral("ZPGLRZ"), {1, 2, 3}, c.names, {}, {}, c.count, 0, c.clerkLen, 19, c.chequeLen);
+    t.showComplex(QStringLiteral("ZPGLRZ"), {1, 2, 3}, c.names, {}, {}, c.count, 0, c.clerkLen, 19,
+                  c.chequeLen);
 }
 
 struct Typed
@@ -58,35 +61,46 @@ TEST(frmZPGLLog, typedFieldsGiveTheClause)
         {"account-star", {{"TxtAccNo", " 6222* "}}, clause("6222%")},
         {"account-question", {{"TxtAccNo", "6?2"}}, clause("6_2")},
         // Blanks count as an account for the cheque rule; the pattern is trimmed to nothing.
-        {"account-blanks-allow-cheques", {{"TxtAccNo", "   "}, {"TxtBZP", "12"}},
+        {"account-blanks-allow-cheques",
+         {{"TxtAccNo", "   "}, {"TxtBZP", "12"}},
          clause("%", "%", "zpid between '12' and '9999'")},
         {"teller-trimmed-no-wildcards", {{"TxtHy", " 0*? "}}, clause("%", "0*?")},
         {"teller-only-a-quote", {{"TxtHy", "'"}}, clause()},
         {"teller-only-blanks", {{"TxtHy", "   "}}, clause()},
-        {"cheques-as-typed", {{"TxtAccNo", "1"}, {"TxtBZP", "0012"}, {"TxtEZP", "0034"}},
+        {"cheques-as-typed",
+         {{"TxtAccNo", "1"}, {"TxtBZP", "0012"}, {"TxtEZP", "0034"}},
          clause("1", "%", "zpid between '0012' and '0034'")},
-        {"begin-cheque-only", {{"TxtAccNo", "1"}, {"TxtBZP", "5"}}, clause("1", "%", "zpid between '5' and '9999'")},
-        {"end-cheque-only", {{"TxtAccNo", "1"}, {"TxtEZP", "5"}}, clause("1", "%", "zpid between '0000' and '5'")},
-        {"cheque-blank-stays", {{"TxtAccNo", "1"}, {"TxtBZP", " "}}, clause("1", "%", "zpid between ' ' and '9999'")},
+        {"begin-cheque-only",
+         {{"TxtAccNo", "1"}, {"TxtBZP", "5"}},
+         clause("1", "%", "zpid between '5' and '9999'")},
+        {"end-cheque-only",
+         {{"TxtAccNo", "1"}, {"TxtEZP", "5"}},
+         clause("1", "%", "zpid between '0000' and '5'")},
+        {"cheque-blank-stays",
+         {{"TxtAccNo", "1"}, {"TxtBZP", " "}},
+         clause("1", "%", "zpid between ' ' and '9999'")},
         // A cheque field holding only a quote is empty, so it needs no account either.
         {"cheque-only-a-quote", {{"TxtBZP", "'"}, {"TxtEZP", "''"}}, clause()},
         {"start-date", {{"MaskBoxKs", "20091113"}}, clause("%", "%", kFull, "2009-11-13")},
         {"end-date", {{"MaskBoxJs", "20091113"}}, clause("%", "%", kFull, "1980-01-01", "2009-11-13")},
-        {"both-dates-equal", {{"MaskBoxKs", "20091113"}, {"MaskBoxJs", "20091113"}},
+        {"both-dates-equal",
+         {{"MaskBoxKs", "20091113"}, {"MaskBoxJs", "20091113"}},
          clause("%", "%", kFull, "2009-11-13", "2009-11-13")},
         // Typed text never ends or escapes a literal.
         {"account-quote", {{"TxtAccNo", "1' or '1'='1"}}, clause("1 or 1=1")},
         {"teller-backslash", {{"TxtHy", "\\' or 1=1 #"}}, clause("%", " or 1=1 #")},
         {"cheque-injection",
          {{"TxtAccNo", "1"}, {"TxtBZP", ") or (1=1"}, {"TxtEZP", "9'\\"}},
-         clause("1", "%", "zpid between ') or (1=1' and '9'")},
+         clause("1", "%", "zpid between ') or (1=1' and '9'"), 12},
         {"chinese", {{"TxtAccNo", "帐'号"}, {"TxtHy", "行员"}}, clause("帐号", "行员")},
         // Length 0 is no limit: an empty end sets no bound.
         {"no-limit-no-cheques", {}, clause("%", "%", ""), 0},
         {"no-limit-begin-only", {{"TxtAccNo", "1"}, {"TxtBZP", "12"}}, clause("1", "%", "zpid >= '12'"), 0},
         {"no-limit-end-only", {{"TxtAccNo", "1"}, {"TxtEZP", "34"}}, clause("1", "%", "zpid <= '34'"), 0},
-        {"no-limit-both", {{"TxtAccNo", "1"}, {"TxtBZP", "12"}, {"TxtEZP", "34"}},
-         clause("1", "%", "zpid between '12' and '34'"), 0},
+        {"no-limit-both",
+         {{"TxtAccNo", "1"}, {"TxtBZP", "12"}, {"TxtEZP", "34"}},
+         clause("1", "%", "zpid between '12' and '34'"),
+         0},
         {"length-one", {}, clause("%", "%", "zpid between '0' and '9'"), 1},
     };
     for (const Typed &c : cases) {
@@ -100,6 +114,7 @@ TEST(frmZPGLLog, typedFieldsGiveTheClause)
         });
         Call call;
         call.chequeLen = c.chequeLen;
+        call.clerkLen = 20;
         show(t, call);
         EXPECT_EQ(shown, QStringLiteral("no message")) << "no question, whatever BankLevel says";
         EXPECT_EQ(t.SQLStr(), c.expected);
@@ -115,8 +130,9 @@ TEST(frmZPGLLog, theExampleOfALengthOfFour)
         click(d, "CmdYes");
     });
     show(t);
-    EXPECT_EQ(t.SQLStr(), " where (accno like '6222%') and (opcode like '%') and  (zpid between '0000' and '9999') "
-                          "and (opdate between '1980-01-01' and '3000-01-01') and  (pztype like'%')");
+    EXPECT_EQ(t.SQLStr(),
+              " where (accno like '6222%') and (opcode like '%') and  (zpid between '0000' and '9999') "
+              "and (opdate between '1980-01-01' and '3000-01-01') and  (pztype like'%')");
 }
 
 TEST(frmZPGLLog, profile39MatchesTheTellerCodeOrName)
@@ -128,9 +144,10 @@ TEST(frmZPGLLog, profile39MatchesTheTellerCodeOrName)
         click(d, "CmdYes");
     });
     show(t);
-    EXPECT_EQ(t.SQLStr(), " where (accno like '%') and (opcode like '张' or opName like '张') and  (zpid "
-                          "between '0000' and '9999') and (opdate between '1980-01-01' and '3000-01-01') and  "
-                          "(pztype like'%')");
+    EXPECT_EQ(t.SQLStr(),
+              " where (accno like '%') and (opcode like '张' or opName like '张') and  (zpid "
+              "between '0000' and '9999') and (opdate between '1980-01-01' and '3000-01-01') and  "
+              "(pztype like'%')");
 }
 
 // The second description shows in the box but is no choice; Enter in the box or a choice from its list is.
@@ -220,9 +237,10 @@ TEST(frmZPGLLog, chequeWithoutAccountIsRefusedOnEnterAndOnOk)
         EXPECT_EQ(focusAfterOk, QStringLiteral("CmdYes")) << "the refusal on OK moves no focus";
         EXPECT_TRUE(open);
         EXPECT_EQ(afterAccount, QStringLiteral("no message"));
-        EXPECT_EQ(t.SQLStr(), clause("1", "%",
-                                     QString::fromLatin1(cheque) == "TxtBZP" ? "zpid between '12' and '9999'"
-                                                                             : "zpid between '0000' and '12'"));
+        EXPECT_EQ(t.SQLStr(),
+                  clause("1", "%",
+                         QString::fromLatin1(cheque) == "TxtBZP" ? "zpid between '12' and '9999'"
+                                                                 : "zpid between '0000' and '12'"));
     }
 }
 
@@ -252,17 +270,17 @@ TEST(frmZPGLLog, keysMoveAsTheTableSays)
     drive([&](QWidget *d) {
         type(d, "TxtAccNo", "1");
         const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
-            {Qt::Key_Return, Qt::NoModifier},         // TxtAccNo -> TxtHy
-            {Qt::Key_Asterisk, Qt::KeypadModifier},   // TxtHy -> TxtBZP
-            {Qt::Key_Up, Qt::NoModifier},             // -> TxtHy
-            {Qt::Key_Return, Qt::NoModifier},         // -> TxtBZP
-            {Qt::Key_Return, Qt::NoModifier},         // -> TxtEZP
-            {Qt::Key_Return, Qt::NoModifier},         // -> MaskBoxKs
-            {Qt::Key_Return, Qt::NoModifier},         // -> MaskBoxJs
-            {Qt::Key_Up, Qt::NoModifier},             // -> MaskBoxKs
-            {Qt::Key_Return, Qt::NoModifier},         // -> MaskBoxJs
-            {Qt::Key_Return, Qt::NoModifier},         // -> ComPZ
-            {Qt::Key_Return, Qt::NoModifier},         // -> CmdYes
+            {Qt::Key_Return, Qt::NoModifier},       // TxtAccNo -> TxtHy
+            {Qt::Key_Asterisk, Qt::KeypadModifier}, // TxtHy -> TxtBZP
+            {Qt::Key_Up, Qt::NoModifier},           // -> TxtHy
+            {Qt::Key_Return, Qt::NoModifier},       // -> TxtBZP
+            {Qt::Key_Return, Qt::NoModifier},       // -> TxtEZP
+            {Qt::Key_Return, Qt::NoModifier},       // -> MaskBoxKs
+            {Qt::Key_Return, Qt::NoModifier},       // -> MaskBoxJs
+            {Qt::Key_Up, Qt::NoModifier},           // -> MaskBoxKs
+            {Qt::Key_Return, Qt::NoModifier},       // -> MaskBoxJs
+            {Qt::Key_Return, Qt::NoModifier},       // -> ComPZ
+            {Qt::Key_Return, Qt::NoModifier},       // -> CmdYes
         };
         for (const auto &[key, modifiers] : keys) {
             press(d, key, modifiers);
@@ -287,7 +305,8 @@ TEST(frmZPGLLog, escAndCancelCloseWithoutAResult)
     } endings[] = {
         {"cancel", [](QWidget *d) { click(d, "CmdCancel"); }},
         {"esc-in-account", [](QWidget *d) { press(d, Qt::Key_Escape); }},
-        {"esc-in-list", [](QWidget *d) {
+        {"esc-in-list",
+         [](QWidget *d) {
              focus(d, "ComPZ");
              press(d, Qt::Key_Escape);
          }},
@@ -383,8 +402,9 @@ TEST(frmZPGLLog, namesCaptionLabelsAndTabOrder)
     drive([&](QWidget *d) {
         caption = d->windowTitle();
         for (QLabel *l : d->findChildren<QLabel *>())
-            labels << l->objectName() + (l->property("Index").isValid() ? l->property("Index").toString() : "") +
-                          "=" + l->text() + "@" + (l->buddy() ? l->buddy()->objectName() : "");
+            labels << l->objectName() +
+                          (l->property("Index").isValid() ? l->property("Index").toString() : "") + "=" +
+                          l->text() + "@" + (l->buddy() ? l->buddy()->objectName() : "");
         for (const char *name : {"CmdYes", "CmdCancel"})
             buttons << qobject_cast<QPushButton *>(control(d, name))->text();
         QWidget *w = control(d, "TxtAccNo");
@@ -399,12 +419,13 @@ TEST(frmZPGLLog, namesCaptionLabelsAndTabOrder)
     show(t);
     EXPECT_EQ(caption, QStringLiteral("复合查询"));
     labels.sort();
-    EXPECT_EQ(labels, (QStringList{"Label10=操作行员:@TxtHy", "Label11=起始支票号:@TxtBZP", "Label12=截止支票号:@TxtEZP",
-                                   "Label14=凭证类型:@ComPZ", "Label2=帐号特征:@TxtAccNo", "lblEnd=截止日期:@MaskBoxJs",
+    EXPECT_EQ(labels, (QStringList{"Label10=操作行员:@TxtHy", "Label11=起始支票号:@TxtBZP",
+                                   "Label12=截止支票号:@TxtEZP", "Label14=凭证类型:@ComPZ",
+                                   "Label2=帐号特征:@TxtAccNo", "lblEnd=截止日期:@MaskBoxJs",
                                    "lblStart=起始日期:@MaskBoxKs"}));
     EXPECT_EQ(buttons, (QStringList{"确  定", "取  消"}));
-    EXPECT_EQ(chain, (QStringList{"TxtAccNo", "TxtHy", "TxtBZP", "TxtEZP", "MaskBoxKs", "MaskBoxJs", "ComPZ", "CmdYes",
-                                  "CmdCancel"}));
+    EXPECT_EQ(chain, (QStringList{"TxtAccNo", "TxtHy", "TxtBZP", "TxtEZP", "MaskBoxKs", "MaskBoxJs", "ComPZ",
+                                  "CmdYes", "CmdCancel"}));
 }
 
 } // namespace
