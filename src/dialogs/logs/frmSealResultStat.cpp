@@ -2,6 +2,7 @@
 
 #include "component/mdlTarnex.h"
 #include "component/publicfunction.h"
+#include "dialogs/common/DialogLayout.h"
 #include "dialogs/common/DialogMessage.h"
 #include "dialogs/common/MaskedEdit.h"
 
@@ -9,14 +10,9 @@
 #include <tarnex/CSysCfgDb.h>
 
 #include <QDate>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -83,36 +79,12 @@ frmSealResultStat::frmSealResultStat(QWidget *parent)
       m_ok(control(new QPushButton(QStringLiteral("确 定")), "cmdOK", 5)),
       m_cancel(control(new QPushButton(QStringLiteral("取 消")), "cmdCancel", 6))
 {
-    auto *frame = new QFrame(this);
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(frame);
-    const struct
-    {
-        const char *name;
-        const char *text;
-        QWidget *field;
-    } rows[] = {
-        {"Label1", "网点号：", m_wdh},
-        {"Label2", "操作员号：", m_hy},
-        {"lblStart", "起始日期：", m_begin},
-        {"lblEnd", "截止日期：", m_end},
-    };
-    int row = 0;
-    for (const auto &r : rows) {
-        grid->addWidget(label(r.name, QString::fromUtf8(r.text), r.field), row, 0);
-        grid->addWidget(r.field, row, 1);
-        ++row;
-    }
-    grid->setColumnMinimumWidth(1, fontMetrics().averageCharWidth() * 20);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->addLayout(buttons);
+    DialogLayout::build(*this,
+                        {{label("Label1", QStringLiteral("网点号："), m_wdh), m_wdh},
+                         {label("Label2", QStringLiteral("操作员号："), m_hy), m_hy},
+                         {label("lblStart", QStringLiteral("起始日期："), m_begin), m_begin},
+                         {label("lblEnd", QStringLiteral("截止日期："), m_end), m_end}},
+                        {m_ok, m_cancel}, 20);
 
     connect(m_ok, &QPushButton::clicked, this, &frmSealResultStat::runSubmit);
     connect(m_cancel, &QPushButton::clicked, this, &frmSealResultStat::closeWithoutResult);

@@ -4,6 +4,7 @@
 #include "component/publicfunction.h"
 #include "dialogs/common/ChequeRange.h"
 #include "dialogs/common/DateRangeCheck.h"
+#include "dialogs/common/DialogLayout.h"
 #include "dialogs/common/FilterValues.h"
 #include "dialogs/common/ListFill.h"
 #include "dialogs/common/MaskedEdit.h"
@@ -12,13 +13,9 @@
 #include <tarnex/tarnex.h>
 
 #include <QComboBox>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -49,40 +46,20 @@ frmZPGLLog::frmZPGLLog(QWidget *parent)
     m_end->setRewritesDate(true);
     m_pz->setEditable(true);
 
-    auto *frame = new QFrame(this);
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(frame);
-    const struct
-    {
-        const char *name;
-        int index; // the label's index in its control array, -1 for none
-        const char *text;
-        QWidget *field;
-    } rows[] = {
-        {"Label2", -1, "帐号特征:", m_accNo},   {"Label1", 0, "操作行员:", m_hy},
-        {"Label1", 1, "起始支票号:", m_bzp},    {"Label1", 2, "截止支票号:", m_ezp},
-        {"lblStart", -1, "起始日期:", m_start}, {"lblEnd", -1, "截止日期:", m_end},
-        {"Label1", 4, "凭证类型:", m_pz},
+    // Label1 is a control array in this dialog: its members carry their index.
+    const auto indexed = [](QLabel *l, int index) {
+        l->setProperty("Index", index);
+        return l;
     };
-    int row = 0;
-    for (const auto &r : rows) {
-        QLabel *l = label(r.name, QString::fromUtf8(r.text), r.field);
-        if (r.index >= 0)
-            l->setProperty("Index", r.index);
-        grid->addWidget(l, row, 0);
-        grid->addWidget(r.field, row, 1);
-        ++row;
-    }
-    grid->setColumnMinimumWidth(1, fontMetrics().averageCharWidth() * 28);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->addLayout(buttons);
+    DialogLayout::build(*this,
+                        {{label("Label2", QStringLiteral("帐号特征:"), m_accNo), m_accNo},
+                         {indexed(label("Label1", QStringLiteral("操作行员:"), m_hy), 0), m_hy},
+                         {indexed(label("Label1", QStringLiteral("起始支票号:"), m_bzp), 1), m_bzp},
+                         {indexed(label("Label1", QStringLiteral("截止支票号:"), m_ezp), 2), m_ezp},
+                         {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
+                         {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end},
+                         {indexed(label("Label1", QStringLiteral("凭证类型:"), m_pz), 4), m_pz}},
+                        {m_ok, m_cancel}, 28);
 
     connect(m_ok, &QPushButton::clicked, this, &frmZPGLLog::runSubmit);
     connect(m_cancel, &QPushButton::clicked, this, &frmZPGLLog::closeWithoutResult);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -397,6 +398,31 @@ TEST_F(SealResultStat, theKeptDialogLoadsAfreshAtEveryShowing)
     }
     t.reset();
     EXPECT_TRUE(first.isNull());
+}
+
+// The host's event loop ends: the kept dialog goes with it, while the application object is still there, and
+// a later call makes a new one.
+TEST_F(SealResultStat, theKeptDialogIsReleasedWhenTheEventLoopEnds)
+{
+    CTarnex t;
+    QPointer<QWidget> kept, next;
+    drive([&](QWidget *d) {
+        kept = d;
+        click(d, "cmdCancel");
+    });
+    show(t);
+    ASSERT_TRUE(kept);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    EXPECT_TRUE(kept.isNull());
+    drive([&](QWidget *d) {
+        next = d;
+        type(d, "maskEndDate", QStringLiteral("20091112"));
+        click(d, "cmdOK");
+    });
+    show(t);
+    EXPECT_TRUE(next);
+    EXPECT_EQ(t.SQLStr(), sqlite("1980-01-01", "2009-11-12"));
 }
 
 TEST_F(SealResultStat, onlyTheTellerLengthIsUsedAndANegativeOneFailsBeforeTheDialogShows)
