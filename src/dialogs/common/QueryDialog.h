@@ -64,6 +64,9 @@ public:
     /// Loads, then sets the maximum number of characters of the named text field (0: no limit). Throws
     /// tarnex::Error(InvalidPropertyValue) for a negative length.
     void setMaxLength(const QString &field, qint32 length);
+    /// The length setMaxLength last gave field (0: no limit, or never set). It may be more than the field
+    /// holds: a field's own limit stops at what Qt allows.
+    static qint32 givenMaxLength(const QLineEdit &field);
     /// Loads, shows the dialog modally (centred, sized to its contents) and returns once it is hidden or
     /// closed.
     void showModal();
