@@ -1,5 +1,6 @@
 // Median time from a CTarnex call to its dialog being shown and accepted by a scripted Enter, for showAcc and
-// for showComplex("YWRZ") over an SQLite branch table. Run offscreen: QT_QPA_PLATFORM=offscreen.
+// for showComplex("YWRZ", "YYRZ", "HYRZ") over an SQLite branch table. Run offscreen:
+// QT_QPA_PLATFORM=offscreen.
 #include <tarnex/CTarnex.h>
 
 #include <QApplication>
@@ -109,5 +110,26 @@ int main(int argc, char **argv)
                 accResult.isEmpty() ? "no result!" : "accepted");
     std::printf("showComplex(YWRZ)  median %.2f ms over %d runs (%s)\n", yw, runs,
                 t.SQLStr().isEmpty() ? "no result!" : "accepted");
-    return accResult.isEmpty() || t.SQLStr().isEmpty() ? 1 : 0;
+    bool accepted = !t.SQLStr().isEmpty();
+
+    const double yy = medianMs(runs, [&] {
+        enterOnNextDialog("BtnOk");
+        t.showComplex(QStringLiteral("YYRZ"), {1, 2}, {QStringLiteral("人工"), QStringLiteral("自动")},
+                      {0, 1}, {QStringLiteral("通过"), QStringLiteral("不通过")}, 2, 2, 4, 19, 8, true, true);
+    });
+    std::printf("showComplex(YYRZ)  median %.2f ms over %d runs (%s)\n", yy, runs,
+                t.SQLStr().isEmpty() ? "no result!" : "accepted");
+    accepted = accepted && !t.SQLStr().isEmpty();
+
+    const double hy = medianMs(runs, [&] {
+        enterOnNextDialog("BtnOk");
+        t.showComplex(QStringLiteral("HYRZ"), {1, 2, 3},
+                      {QStringLiteral("新增"), QStringLiteral("删除"), QStringLiteral("修改")}, {}, {}, 3, 0,
+                      4, 0, 0, true);
+    });
+    std::printf("showComplex(HYRZ)  median %.2f ms over %d runs (%s)\n", hy, runs,
+                t.SQLStr().isEmpty() ? "no result!" : "accepted");
+    accepted = accepted && !t.SQLStr().isEmpty();
+
+    return accResult.isEmpty() || !accepted ? 1 : 0;
 }
