@@ -1,5 +1,6 @@
 // Median time from a CTarnex call to its dialog being shown and accepted by a scripted Enter, for showAcc and
-// for showComplex("YWRZ") over an SQLite branch table. Run offscreen: QT_QPA_PLATFORM=offscreen.
+// for showComplex("YWRZ", "YYRZ", "HYRZ") over an SQLite branch table. Run offscreen:
+// QT_QPA_PLATFORM=offscreen.
 #include <tarnex/CTarnex.h>
 
 #include <QApplication>
@@ -112,26 +113,48 @@ int main(int argc, char **argv)
         t.showComplex(QStringLiteral("YWRZ"), {1, 2}, {QStringLiteral("Deposit"), QStringLiteral("Draw")}, {},
                       {}, 2, 0, 4, 19, 0, true, true);
     });
-    const QString ywResult = t.SQLStr();
+    std::printf("showAcc            median %.2f ms over %d runs (%s)\n", acc, runs,
+                accResult.isEmpty() ? "no result!" : "accepted");
+    std::printf("showComplex(YWRZ)  median %.2f ms over %d runs (%s)\n", yw, runs,
+                t.SQLStr().isEmpty() ? "no result!" : "accepted");
+    bool accepted = !t.SQLStr().isEmpty();
+
+    const double yy = medianMs(runs, [&] {
+        enterOnNextDialog("BtnOk");
+        t.showComplex(QStringLiteral("YYRZ"), {1, 2}, {QStringLiteral("人工"), QStringLiteral("自动")},
+                      {0, 1}, {QStringLiteral("通过"), QStringLiteral("不通过")}, 2, 2, 4, 19, 8, true, true);
+    });
+    std::printf("showComplex(YYRZ)  median %.2f ms over %d runs (%s)\n", yy, runs,
+                t.SQLStr().isEmpty() ? "no result!" : "accepted");
+    accepted = accepted && !t.SQLStr().isEmpty();
+
+    const double hy = medianMs(runs, [&] {
+        enterOnNextDialog("BtnOk");
+        t.showComplex(QStringLiteral("HYRZ"), {1, 2, 3},
+                      {QStringLiteral("新增"), QStringLiteral("删除"), QStringLiteral("修改")}, {}, {}, 3, 0,
+                      4, 0, 0, true);
+    });
+    std::printf("showComplex(HYRZ)  median %.2f ms over %d runs (%s)\n", hy, runs,
+                t.SQLStr().isEmpty() ? "no result!" : "accepted");
+    accepted = accepted && !t.SQLStr().isEmpty();
+
     const double zpgl = medianMs(runs, [&] {
         enterOnNextDialog("CmdYes");
         t.showComplex(QStringLiteral("ZPGLRZ"), {1, 2}, {QStringLiteral("支票"), QStringLiteral("本票")}, {},
                       {}, 2, 0, 4, 19, 8);
     });
-    const QString zpglResult = t.SQLStr();
+    std::printf("showComplex(ZPGLRZ) median %.2f ms over %d runs (%s)\n", zpgl, runs,
+                t.SQLStr().isEmpty() ? "no result!" : "accepted");
+    accepted = accepted && !t.SQLStr().isEmpty();
+
     // An end date before today asks no question; the kept dialog loads afresh at every call.
     const double stat = medianMs(runs, [&] {
         enterOnNextDialog("cmdOK", "maskEndDate", QStringLiteral("2009-11-12"));
         t.showComplex(QStringLiteral("SEALRESULTSTAT"), {}, {}, {}, {}, 0, 0, 4);
     });
-    const QString statResult = t.SQLStr();
-    std::printf("showAcc            median %.2f ms over %d runs (%s)\n", acc, runs,
-                accResult.isEmpty() ? "no result!" : "accepted");
-    std::printf("showComplex(YWRZ)  median %.2f ms over %d runs (%s)\n", yw, runs,
-                ywResult.isEmpty() ? "no result!" : "accepted");
-    std::printf("showComplex(ZPGLRZ) median %.2f ms over %d runs (%s)\n", zpgl, runs,
-                zpglResult.isEmpty() ? "no result!" : "accepted");
     std::printf("showComplex(SEALRESULTSTAT) median %.2f ms over %d runs (%s)\n", stat, runs,
-                statResult.isEmpty() ? "no result!" : "accepted");
-    return accResult.isEmpty() || ywResult.isEmpty() || zpglResult.isEmpty() || statResult.isEmpty() ? 1 : 0;
+                t.SQLStr().isEmpty() ? "no result!" : "accepted");
+    accepted = accepted && !t.SQLStr().isEmpty();
+
+    return accResult.isEmpty() || !accepted ? 1 : 0;
 }

@@ -2,8 +2,10 @@
 #include <tarnex/CTarnex.h>
 
 #include "component/LogTypeRoute.h"
+#include "dialogs/logs/frmHYLog.h"
 #include "dialogs/logs/frmSealResultStat.h"
 #include "dialogs/logs/frmYWLog.h"
+#include "dialogs/logs/frmYYLog.h"
 #include "dialogs/logs/frmZPGLLog.h"
 #include "dialogs/simple/FrmDate.h"
 #include "dialogs/simple/FrmYJK.h"
@@ -185,6 +187,34 @@ void CTarnex::Private::runComplex(LogTypeRoute::Dialog dialog, const ComplexArgs
         return;
     case Dialog::SealResultStat:
         sqlStr = runSealResultStat(args, owner);
+        return;
+    case Dialog::YYLog:
+        sqlStr = runDialog<frmYYLog>([&](frmYYLog &f) {
+            f.ShowWDH = args.ShowWDH;
+            f.ShowYJK = args.ShowYJK;
+            f.setMaxLength(QStringLiteral("TxtHy"), args.lClerkLen);
+            f.setMaxLength(QStringLiteral("TxtAccNo"), args.lAccLen);
+            f.setOpId(args.arrTmpIdA);
+            f.setOpStyle(args.arrTmpDesA);
+            f.lOpCount = args.lTmpCountA;
+            f.setResId(args.arrTmpIdB);
+            f.setResName(args.arrTmpDesB);
+            f.lResCount = args.lTmpCountB;
+            f.setMaxLength(QStringLiteral("TxtBZP"), args.lChequeLen);
+            f.setMaxLength(QStringLiteral("TxtEZP"), args.lChequeLen);
+            f.showYyDes();
+        });
+        return;
+    case Dialog::HYLog:
+        sqlStr = runDialog<frmHYLog>([&](frmHYLog &f) {
+            f.ShowWDH = args.ShowWDH ? QStringLiteral("True") : QStringLiteral("False");
+            f.setMaxLength(QStringLiteral("TxtHy"), args.lClerkLen);
+            f.setMaxLength(QStringLiteral("TxtCha"), args.lClerkLen);
+            f.setOpId(args.arrTmpIdA);
+            f.setOpType(args.arrTmpDesA);
+            f.lOpCount = args.lTmpCountA;
+            f.showOpDes();
+        });
         return;
     case Dialog::ChequeSeriesNo:
         sqlStr = runSingleField<frmChequeSeriesNo>("txtChequeSeriesNo", args.lAccLen);

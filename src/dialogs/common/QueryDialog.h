@@ -68,6 +68,9 @@ public:
     /// Loads, then sets the maximum number of characters of the named text field (0: no limit). Throws
     /// tarnex::Error(InvalidPropertyValue) for a negative length.
     void setMaxLength(const QString &field, qint32 length);
+    /// The length setMaxLength last gave field (0: no limit, or never set). It may be more than the field
+    /// holds: a field's own limit stops at what Qt allows.
+    static qint32 givenMaxLength(const QLineEdit &field);
     /// Loads, shows the dialog modally (centred, sized to its contents) and returns once it is hidden or
     /// closed.
     void showModal();
@@ -79,9 +82,6 @@ protected:
     virtual void load() {}
     /// The dialog's unload step: releases what its load step made.
     virtual void unloaded() {}
-    /// The maximum length the caller gave the named field through setMaxLength (0: no limit), which the
-    /// field's own limit cannot always tell; 0 when none was given.
-    qint32 givenMaxLength(const QLineEdit &field) const;
     /// The dialog's OK step.
     virtual void submit() {}
     /// A control lost the focus to another control of the dialog. Answering false refuses the move: the

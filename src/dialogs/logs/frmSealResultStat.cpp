@@ -2,8 +2,8 @@
 
 #include "component/mdlTarnex.h"
 #include "component/publicfunction.h"
-#include "dialogs/common/DialogLayout.h"
 #include "dialogs/common/DialogMessage.h"
+#include "dialogs/common/LogFields.h"
 #include "dialogs/common/MaskedEdit.h"
 
 #include <tarnex/CSysCfg.h>
@@ -79,12 +79,12 @@ frmSealResultStat::frmSealResultStat(QWidget *parent)
       m_ok(control(new QPushButton(QStringLiteral("确 定")), "cmdOK", 5)),
       m_cancel(control(new QPushButton(QStringLiteral("取 消")), "cmdCancel", 6))
 {
-    DialogLayout::build(*this,
-                        {{label("Label1", QStringLiteral("网点号："), m_wdh), m_wdh},
-                         {label("Label2", QStringLiteral("操作员号："), m_hy), m_hy},
-                         {label("lblStart", QStringLiteral("起始日期："), m_begin), m_begin},
-                         {label("lblEnd", QStringLiteral("截止日期："), m_end), m_end}},
-                        {m_ok, m_cancel}, 20);
+    LogFields::layOut(*this,
+                      {{label("Label1", QStringLiteral("网点号："), m_wdh), m_wdh},
+                       {label("Label2", QStringLiteral("操作员号："), m_hy), m_hy},
+                       {label("lblStart", QStringLiteral("起始日期："), m_begin), m_begin},
+                       {label("lblEnd", QStringLiteral("截止日期："), m_end), m_end}},
+                      {m_ok, m_cancel});
 
     connect(m_ok, &QPushButton::clicked, this, &frmSealResultStat::runSubmit);
     connect(m_cancel, &QPushButton::clicked, this, &frmSealResultStat::closeWithoutResult);

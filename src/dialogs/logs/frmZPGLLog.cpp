@@ -4,9 +4,9 @@
 #include "component/publicfunction.h"
 #include "dialogs/common/ChequeRange.h"
 #include "dialogs/common/DateRangeCheck.h"
-#include "dialogs/common/DialogLayout.h"
 #include "dialogs/common/FilterValues.h"
 #include "dialogs/common/ListFill.h"
+#include "dialogs/common/LogFields.h"
 #include "dialogs/common/MaskedEdit.h"
 
 #include <tarnex/CSysCfg.h>
@@ -51,15 +51,15 @@ frmZPGLLog::frmZPGLLog(QWidget *parent)
         l->setProperty("Index", index);
         return l;
     };
-    DialogLayout::build(*this,
-                        {{label("Label2", QStringLiteral("帐号特征:"), m_accNo), m_accNo},
-                         {indexed(label("Label1", QStringLiteral("操作行员:"), m_hy), 0), m_hy},
-                         {indexed(label("Label1", QStringLiteral("起始支票号:"), m_bzp), 1), m_bzp},
-                         {indexed(label("Label1", QStringLiteral("截止支票号:"), m_ezp), 2), m_ezp},
-                         {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
-                         {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end},
-                         {indexed(label("Label1", QStringLiteral("凭证类型:"), m_pz), 4), m_pz}},
-                        {m_ok, m_cancel}, 28);
+    LogFields::layOut(*this,
+                      {{label("Label2", QStringLiteral("帐号特征:"), m_accNo), m_accNo},
+                       {indexed(label("Label1", QStringLiteral("操作行员:"), m_hy), 0), m_hy},
+                       {indexed(label("Label1", QStringLiteral("起始支票号:"), m_bzp), 1), m_bzp},
+                       {indexed(label("Label1", QStringLiteral("截止支票号:"), m_ezp), 2), m_ezp},
+                       {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
+                       {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end},
+                       {indexed(label("Label1", QStringLiteral("凭证类型:"), m_pz), 4), m_pz}},
+                      {m_ok, m_cancel});
 
     connect(m_ok, &QPushButton::clicked, this, &frmZPGLLog::runSubmit);
     connect(m_cancel, &QPushButton::clicked, this, &frmZPGLLog::closeWithoutResult);
