@@ -37,6 +37,9 @@ public:
     static QString statement(Form form, const QString &branch, const QString &hy, const QString &begin,
                              const QString &end);
 
+    /// Cancel, Esc, the keypad * and the close control: the result becomes empty.
+    void reject() override;
+
     using QueryDialog::m_szCurStr;
 
 protected:
@@ -44,7 +47,6 @@ protected:
     void load() override;
     void unloaded() override;
     void submit() override;
-    void reject() override;
 
 private:
     /// Today's date from the dictionaries object; empty after its failure, which has been shown.

@@ -1,3 +1,4 @@
+#include "dialogs/logs/SealResultStatements.h"
 #include "support/DialogDriver.h"
 #include "support/GTestQtPrint.h"
 #include "support/MariaDbServer.h"
@@ -128,6 +129,19 @@ protected:
     std::unique_ptr<TestConfig> m_config;
 };
 
+// The examples in the wording of the database's kind, exactly; MYSQL in any letter case is MySQL's.
+TEST_P(SealResultStatOn, examplesInTheFormOfTheKind)
+{
+    for (const SealResultStatements::Example &e :
+         SealResultStatements::examples(QStringLiteral("2009-11-13"))) {
+        SCOPED_TRACE(e.name);
+        const QString sql = fromDialog(e.wdh, e.hy, QString(), e.typedEnd);
+        EXPECT_EQ(sql, GetParam() == TestDatabase::MariaDb
+                           ? SealResultStatements::mysql("1980-01-01", e.end, e.tail)
+                           : SealResultStatements::sqlite("1980-01-01", e.end, e.tail));
+    }
+}
+
 TEST_P(SealResultStatOn, statementGivesOneRowPerOperatorWithPassedCheques)
 {
     const struct
@@ -164,16 +178,6 @@ TEST_P(SealResultStatOn, statementGivesOneRowPerOperatorWithPassedCheques)
         SCOPED_TRACE(c.name);
         const QString sql = fromDialog(c.wdh, c.hy, c.begin, c.end);
         ASSERT_FALSE(sql.isEmpty());
-        EXPECT_TRUE(sql.startsWith(GetParam() == TestDatabase::MariaDb
-                                       ? "SELECT 1 AS id, HY.wdh, TotalPj.opcode, "
-                                         "TotalPj.total, PassedPj.passed, "
-                                         "TotalPj.total - PassedPj.passed AS "
-                                         "NotPassed,  CONCAT("
-                                       : "SELECT 1 AS id, HY.wdh, TotalPj.opcode, "
-                                         "TotalPj.total, PassedPj.passed, "
-                                         "TotalPj.total - PassedPj.passed AS "
-                                         "NotPassed,  printf("))
-            << sql.toStdString();
         EXPECT_EQ(rowsOf(sql), c.expected);
     }
 }

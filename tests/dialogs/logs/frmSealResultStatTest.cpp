@@ -1,3 +1,4 @@
+#include "dialogs/logs/SealResultStatements.h"
 #include "support/DialogDriver.h"
 #include "support/GTestQtPrint.h"
 #include "support/TestConfig.h"
@@ -20,42 +21,7 @@ using namespace DialogDriver;
 
 namespace {
 
-// The three wordings of the statement, as the database kinds need them; B and E stand for the dates.
-const char *const kSqliteHead =
-    "SELECT 1 AS id, HY.wdh, TotalPj.opcode, TotalPj.total, PassedPj.passed, "
-    "TotalPj.total - PassedPj.passed AS NotPassed,  printf('%.2f', PassedPj.passed "
-    "* 100.0 / TotalPj.total) || '%' AS percent, '";
-const char *const kMySqlHead = "SELECT 1 AS id, HY.wdh, TotalPj.opcode, TotalPj.total, PassedPj.passed, "
-                               "TotalPj.total - PassedPj.passed AS "
-                               "NotPassed,  CONCAT(CAST(CAST(PassedPj.passed * 100.0 / TotalPj.total as "
-                               "decimal(10, 2)) AS char), '%') AS "
-                               "percent, '";
-const char *const kDefaultHead =
-    "SELECT 1 AS id, dbo.HY.wdh, TotalPj.opcode, TotalPj.total, PassedPj.passed, TotalPj.total - "
-    "PassedPj.passed AS NotPassed,  CAST(CONVERT(decimal(10, 2),PassedPj.passed * 100.0 / TotalPj.total) AS "
-    "varchar) + '%' AS [percent], '";
-const char *const kJoin = " INNER JOIN HY ON TotalPj.opcode = HY.HYDH";
-const char *const kDefaultJoin = " INNER JOIN dbo.HY ON TotalPj.opcode = dbo.HY.HYDH";
-
-// The statement of one form for the dates b and e, followed by tail (the branch and operator conditions).
-QString statement(const char *head, const char *join, const QString &b, const QString &e,
-                  const QString &tail = QString())
-{
-    return QString::fromUtf8(head) + b + "' AS BeginDate, '" + e +
-           "' AS EndDate  FROM (SELECT COUNT(chequeno) AS total, opcode From pjsblog  WHERE opresult IN (0, "
-           "1, "
-           "4, 5) AND opdate BETWEEN '" +
-           b + "' AND '" + e +
-           "' GROUP BY opcode) TotalPj  INNER JOIN (SELECT COUNT(chequeno) AS passed, opcode From pjsblog  "
-           "WHERE opresult IN (0, 4) AND opdate BETWEEN '" +
-           b + "' AND '" + e + "' GROUP BY opcode) PassedPj ON TotalPj.opcode = PassedPj.opcode " +
-           QString::fromUtf8(join) + tail;
-}
-
-QString sqlite(const QString &b, const QString &e, const QString &tail = QString())
-{
-    return statement(kSqliteHead, kJoin, b, e, tail);
-}
+using namespace SealResultStatements;
 
 const QString kToday = QStringLiteral("2009-11-13");
 const QString kQuestion =
@@ -214,7 +180,25 @@ TEST_F(SealResultStat, baseModeChoosesTheForm)
         EXPECT_EQ(shown, QStringLiteral("no message"));
         EXPECT_EQ(t.SQLStr(), c.expected);
     }
-    (void)kMySqlHead; // the MySQL form runs on MariaDB in the database test
+}
+
+// The examples in SQL Server's wording, which every kind but MySQL and SQLite gets; the question of an
+// unrestricted query is answered Yes.
+TEST_F(SealResultStat, examplesInTheDefaultForm)
+{
+    useBaseMode("ACCESS");
+    for (const Example &e : examples(kToday)) {
+        SCOPED_TRACE(e.name);
+        CTarnex t;
+        drive([&](QWidget *d) {
+            type(d, "txtWdh", e.wdh);
+            type(d, "TxtHy", e.hy);
+            type(d, "maskEndDate", e.typedEnd);
+            answerMessage(d, QMessageBox::Yes, [&] { click(d, "cmdOK"); });
+        });
+        show(t);
+        EXPECT_EQ(t.SQLStr(), sqlServer("1980-01-01", e.end, e.tail));
+    }
 }
 
 TEST_F(SealResultStat, dateRefusals)
