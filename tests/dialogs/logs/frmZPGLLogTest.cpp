@@ -91,7 +91,8 @@ TEST(frmZPGLLog, typedFieldsGiveTheClause)
         {"teller-backslash", {{"TxtHy", "\\' or 1=1 #"}}, clause("%", " or 1=1 #")},
         {"cheque-injection",
          {{"TxtAccNo", "1"}, {"TxtBZP", ") or (1=1"}, {"TxtEZP", "9'\\"}},
-         clause("1", "%", "zpid between ') or (1=1' and '9'"), 12},
+         clause("1", "%", "zpid between ') or (1=1' and '9'"),
+         12},
         {"chinese", {{"TxtAccNo", "帐'号"}, {"TxtHy", "行员"}}, clause("帐号", "行员")},
         // Length 0 is no limit: an empty end sets no bound.
         {"no-limit-no-cheques", {}, clause("%", "%", ""), 0},
