@@ -121,6 +121,36 @@ TEST_P(ZPGLLogFiltersOn, filtersFindTheirRows)
     }
 }
 
+TEST_P(ZPGLLogFiltersOn, datesNoLimitAndProfile39FindTheirRows)
+{
+    const auto idsOf = [this](const QString &filter) {
+        return ids(QStringLiteral("select id from zpgllog") + filter + QStringLiteral(" order by id"));
+    };
+    {
+        CTarnex t;
+        drive([&](QWidget *d) {
+            type(d, "MaskBoxKs", QStringLiteral("20091113"));
+            type(d, "MaskBoxJs", QStringLiteral("20091113"));
+            click(d, "CmdYes");
+        });
+        t.showComplex(QStringLiteral("ZPGLRZ"), {1, 2}, {QStringLiteral("支票"), QStringLiteral("本票")}, {},
+                      {}, 2, 0, 0, 0, 8);
+        EXPECT_EQ(idsOf(t.SQLStr()), (QStringList{"1", "5", "6", "7", "8", "9"}));
+    }
+    // Without a cheque limit an empty range is no condition: even ") or (1=1" is found.
+    EXPECT_EQ(idsOf(filterFromDialog({"no-limit", "", "", "", "", QString(), {}, {}, {}, {}, {}}, 0)),
+              (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    // Profile 39 matches the teller's code or name.
+    m_config->write(m_db->sealIni("[USER]\r\nMODE=PROFILE39\r\n"));
+    for (const auto &[typed, expected] : {std::pair{QStringLiteral("李四"), QStringList{"2"}},
+                                          std::pair{QStringLiteral("1001"), QStringList{"1", "3"}},
+                                          std::pair{QStringLiteral("张%"), QStringList{"1", "3"}}}) {
+        SCOPED_TRACE(typed.toStdString());
+        EXPECT_EQ(idsOf(filterFromDialog({"profile-39", "", typed, "", "", QString(), {}, {}, {}, {}, {}})),
+                  expected);
+    }
+}
+
 TEST_P(ZPGLLogFiltersOn, typedTextNeverEndsEscapesOrExtendsALiteral)
 {
     const Typed cases[] = {
