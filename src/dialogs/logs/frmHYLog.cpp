@@ -62,7 +62,6 @@ frmHYLog::frmHYLog(QWidget *parent)
     // A display, never an input: no focus, no typing, no place in the tab chain.
     m_opShow->setReadOnly(true);
     m_opShow->setFocusPolicy(Qt::NoFocus);
-    m_opShow->setAccessibleName(QStringLiteral("操作类型名称"));
     m_sub->hide();
     m_cha->hide();
     m_chaLabel->hide();
