@@ -130,7 +130,8 @@ bool frmHYLog::showsBranch() const
 
 void frmHYLog::showOpName()
 {
-    const QString code = m_opTypeCode->text();
+    // The code is typed text like any other: its quotes and backslashes go before it is read or tested.
+    const QString code = mdlTarnex::LiteralText(m_opTypeCode->text());
     QString name;
     if (!code.isEmpty()) {
         const int value = leadingNumber(code);

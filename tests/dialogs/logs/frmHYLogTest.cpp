@@ -124,6 +124,10 @@ private slots:
                                          << "%";
         QTest::newRow("hostile-code") << "'\\%"
                                       << "输入错误！";
+        QTest::newRow("quoted-code") << "'6'"
+                                     << "解锁";
+        QTest::newRow("only-quotes") << "''"
+                                     << "%";
         QTest::newRow("empty") << ""
                                << "%";
     }
