@@ -62,7 +62,6 @@ frmHYLog::frmHYLog(QWidget *parent)
     // A display, never an input: no focus, no typing, no place in the tab chain.
     m_opShow->setReadOnly(true);
     m_opShow->setFocusPolicy(Qt::NoFocus);
-    m_opShow->setAccessibleName(QStringLiteral("操作类型名称"));
     m_sub->hide();
     m_cha->hide();
     m_chaLabel->hide();
@@ -131,7 +130,8 @@ bool frmHYLog::showsBranch() const
 
 void frmHYLog::showOpName()
 {
-    const QString code = m_opTypeCode->text();
+    // The code is typed text like any other: its quotes and backslashes go before it is read or tested.
+    const QString code = mdlTarnex::LiteralText(m_opTypeCode->text());
     QString name;
     if (!code.isEmpty()) {
         const int value = leadingNumber(code);

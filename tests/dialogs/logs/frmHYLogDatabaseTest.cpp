@@ -1,7 +1,6 @@
-#include "db/DbConnection.h"
 #include "support/DialogDriver.h"
+#include "support/LogFilterTest.h"
 #include "support/TestConfig.h"
-#include "support/TestDatabase.h"
 
 #include <tarnex/CTarnex.h>
 #include <tarnex/tarnex.h>
@@ -43,24 +42,17 @@ QList<Case> cases()
     };
 }
 
-class HYLogFiltersOn : public ::testing::TestWithParam<TestDatabase::Backend>
+class HYLogFiltersOn : public LogFilterTest
 {
 protected:
-    void SetUp() override
+    HYLogFiltersOn() : LogFilterTest("hyfilter") {}
+
+    void fillLog() override
     {
-        m_db = std::make_unique<TestDatabase>(GetParam(), QStringLiteral("hyfilter"));
-        if (!m_db->ok())
-            GTEST_SKIP() << m_db->skipReason().toStdString();
-        const QString text = GetParam() == TestDatabase::MariaDb
-                                 ? QStringLiteral("varchar(1000) character set utf8mb4")
-                                 : QStringLiteral("varchar(1000)");
-        ASSERT_TRUE(m_db->exec(QStringLiteral("create table WDDZ (WDH varchar(20), MASTERNO varchar(20))")));
-        ASSERT_TRUE(
-            m_db->insertRows(QStringLiteral("WDDZ"), {"WDH", "MASTERNO"}, {{"000", ""}, {"001", "000"}}));
         ASSERT_TRUE(
             m_db->exec(QStringLiteral("create table hylog (id integer, Opcode %1, opName %1, FhName %1, "
                                       "FhCode %1, OPTYPE %1, Opdate varchar(10), wdh %1)")
-                           .arg(text)));
+                           .arg(textType())));
         QList<QVariantList> rows;
         for (const Case &c : cases()) {
             rows.append({rows.size() + 1, c.hy, c.hy, "", "", c.code, "2009-11-13", c.wdh});
@@ -71,13 +63,6 @@ protected:
         ASSERT_TRUE(m_db->insertRows(
             QStringLiteral("hylog"),
             {"id", "Opcode", "opName", "FhName", "FhCode", "OPTYPE", "Opdate", "wdh"}, rows));
-        m_db->openComponentConnection(m_connection);
-        ASSERT_EQ(m_connection.errorCode(), 0) << m_connection.errorText().toStdString();
-    }
-
-    QStringList ids(const QString &sql, const QVariantList &values = {})
-    {
-        return TestDatabase::column(m_connection, sql, QStringLiteral("id"), values);
     }
 
     static QString filterFromDialog(const Case &c)
@@ -123,8 +108,6 @@ protected:
         EXPECT_EQ(ids(QStringLiteral("select id from hylog")).size(), m_rowCount);
     }
 
-    std::unique_ptr<TestDatabase> m_db;
-    db::DbConnection m_connection;
     int m_rowCount = 0;
 };
 

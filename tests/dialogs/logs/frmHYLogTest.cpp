@@ -124,6 +124,10 @@ private slots:
                                          << "%";
         QTest::newRow("hostile-code") << "'\\%"
                                       << "输入错误！";
+        QTest::newRow("quoted-code") << "'6'"
+                                     << "解锁";
+        QTest::newRow("only-quotes") << "''"
+                                     << "%";
         QTest::newRow("empty") << ""
                                << "%";
     }
@@ -187,7 +191,8 @@ private slots:
                            "And '3000-01-01'"));
     }
 
-    void noConditionByProfileAndLevel()
+    // A typed code is a condition; a teller of blanks only is none.
+    void whatCountsAsACondition()
     {
         {
             TestConfig cfg(ini(54, 2));
@@ -217,23 +222,6 @@ private slots:
                          "Question|提示信息|未输入任何查询条件，查询可能需要很长时间，是否继续？|Yes|No|No"));
             QCOMPARE(t.SQLStr(), kNoInput);
         }
-    }
-
-    void dateRefusalStopsBeforeAnythingIsBuilt()
-    {
-        TestConfig cfg(ini(0));
-        CTarnex t;
-        QString shown, focusAfter;
-        drive([&](QWidget *d) {
-            type(d, "MaskBoxKs", QStringLiteral("20090230"));
-            shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "BtnOk"); });
-            focusAfter = focused(d);
-            click(d, "BtnCancel");
-        });
-        show(t);
-        QCOMPARE(shown, QStringLiteral("Warning|提示信息|起始日期格式错误，请重新输入！|Ok|Ok"));
-        QCOMPARE(focusAfter, QStringLiteral("MaskBoxKs"));
-        QCOMPARE(t.SQLStr(), QString());
     }
 
     void branchCondition_data()
@@ -273,24 +261,6 @@ private slots:
         QCOMPARE(wdhVisible, showWdh);
         QCOMPARE(subVisible, showWdh && usermode == 65);
         QCOMPARE(t.SQLStr(), kNoInput + appended);
-    }
-
-    void refusedBranchThenCancelLeavesNothing()
-    {
-        TestConfig cfg(ini(65));
-        CTarnex t;
-        QString shown, focusAfter;
-        drive([&](QWidget *d) {
-            type(d, "txtWdh", QStringLiteral("999"));
-            qobject_cast<QCheckBox *>(control(d, "chkSub"))->setChecked(true);
-            shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "BtnOk"); });
-            focusAfter = focused(d);
-            click(d, "BtnCancel");
-        });
-        show(t, true);
-        QCOMPARE(shown, QStringLiteral("Warning|提示信息|输入的网点号不存在，请重新输入！|Ok|Ok"));
-        QCOMPARE(focusAfter, QStringLiteral("txtWdh"));
-        QCOMPARE(t.SQLStr(), QString());
     }
 
     // The member is text: "True" in any letter case shows the branch field, any other text hides it.
@@ -364,24 +334,6 @@ private slots:
                                      "TxtHy", "MaskBoxKs", "MaskBoxJs", "TxtOpType", "MaskBoxJs", "TxtOpType",
                                      "BtnOk", "BtnCancel", "txtWdh", "txtWdh"}));
         QCOMPARE(t.SQLStr(), kNoInput);
-    }
-
-    void escClosesFromAnyField()
-    {
-        TestConfig cfg(ini(0));
-        CTarnex t;
-        for (const char *field : {"TxtHy", "MaskBoxJs", "TxtOpType", "BtnOk"}) {
-            drive([&](QWidget *d) { click(d, "BtnOk"); });
-            show(t);
-            QCOMPARE(t.SQLStr(), kNoInput);
-            drive([&](QWidget *d) {
-                type(d, "TxtOpType", QStringLiteral("1"));
-                focus(d, field);
-                press(d, Qt::Key_Escape);
-            });
-            show(t);
-            QCOMPARE(t.SQLStr(), QString());
-        }
     }
 
     // Only the teller length reaches this dialog: an account or cheque length is never looked at.

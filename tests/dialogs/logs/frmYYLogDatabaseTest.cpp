@@ -1,7 +1,6 @@
-#include "db/DbConnection.h"
 #include "support/DialogDriver.h"
+#include "support/LogFilterTest.h"
 #include "support/TestConfig.h"
-#include "support/TestDatabase.h"
 
 #include <tarnex/CTarnex.h>
 #include <tarnex/tarnex.h>
@@ -46,25 +45,18 @@ QList<Case> cases()
     };
 }
 
-class YYLogFiltersOn : public ::testing::TestWithParam<TestDatabase::Backend>
+class YYLogFiltersOn : public LogFilterTest
 {
 protected:
-    void SetUp() override
+    YYLogFiltersOn() : LogFilterTest("yyfilter") {}
+
+    void fillLog() override
     {
-        m_db = std::make_unique<TestDatabase>(GetParam(), QStringLiteral("yyfilter"));
-        if (!m_db->ok())
-            GTEST_SKIP() << m_db->skipReason().toStdString();
-        const QString text = GetParam() == TestDatabase::MariaDb
-                                 ? QStringLiteral("varchar(1000) character set utf8mb4")
-                                 : QStringLiteral("varchar(1000)");
-        ASSERT_TRUE(m_db->exec(QStringLiteral("create table WDDZ (WDH varchar(20), MASTERNO varchar(20))")));
-        ASSERT_TRUE(
-            m_db->insertRows(QStringLiteral("WDDZ"), {"WDH", "MASTERNO"}, {{"000", ""}, {"001", "000"}}));
         ASSERT_TRUE(
             m_db->exec(QStringLiteral("create table yylog (id integer, Opcode %1, ACCNO %1, "
                                       "Opdate varchar(10), chequeno %1, wdh varchar(20), YJKNumber %1, "
                                       "OPTYPE %1, Result %1)")
-                           .arg(text)));
+                           .arg(textType())));
         // Each case's input once as typed and once as intended: a literal that escaped its quotes would
         // find rows the intended conditions do not.
         QList<QVariantList> rows;
@@ -82,13 +74,6 @@ protected:
             QStringLiteral("yylog"),
             {"id", "Opcode", "ACCNO", "Opdate", "chequeno", "wdh", "YJKNumber", "OPTYPE", "Result"}, rows));
         m_config = std::make_unique<TestConfig>(m_db->sealIni());
-        m_db->openComponentConnection(m_connection);
-        ASSERT_EQ(m_connection.errorCode(), 0) << m_connection.errorText().toStdString();
-    }
-
-    QStringList ids(const QString &sql, const QVariantList &values = {})
-    {
-        return TestDatabase::column(m_connection, sql, QStringLiteral("id"), values);
     }
 
     // The operator types every field, presses Enter in both lists and OK; no field has a limit.
@@ -112,9 +97,7 @@ protected:
         return t.SQLStr();
     }
 
-    std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TestConfig> m_config;
-    db::DbConnection m_connection;
     int m_rowCount = 0;
 };
 

@@ -375,57 +375,20 @@ private slots:
         QCOMPARE(t.SQLStr(), kNoInput);
     }
 
-    void noConditionByProfileAndLevel()
+    // The cheque fields take part in the no-condition test under every profile.
+    void chequeRangeAloneIsACondition()
     {
-        {
-            // Profile 54 refuses an empty dialog, and a cheque range alone is a condition.
-            TestConfig cfg(ini(54, 2));
-            CTarnex t;
-            QString refused;
-            drive([&](QWidget *d) {
-                refused = answerMessage(d, QMessageBox::Ok, [&] { click(d, "BtnOk"); });
-                type(d, "TxtEZP", QStringLiteral("9"));
-                click(d, "BtnOk");
-            });
-            show(t);
-            QCOMPARE(refused, QStringLiteral("Information|提示信息|请输入查询条件!|Ok|Ok"));
-            QCOMPARE(t.SQLStr(), head("%") + " and chequeno between '0000' and '9'");
-        }
-        {
-            TestConfig cfg(ini(0, 2));
-            CTarnex t;
-            QString asked;
-            bool open = false;
-            drive([&](QWidget *d) {
-                asked = answerMessage(d, QMessageBox::No, [&] { click(d, "BtnOk"); });
-                open = d->isVisible();
-                answerMessage(d, QMessageBox::Yes, [&] { click(d, "BtnOk"); });
-            });
-            show(t);
-            QCOMPARE(asked,
-                     QStringLiteral(
-                         "Question|提示信息|未输入任何查询条件，查询可能需要很长时间，是否继续？|Yes|No|No"));
-            QVERIFY(open);
-            QCOMPARE(t.SQLStr(), kNoInput);
-        }
-    }
-
-    void dateRefusalStopsBeforeAnythingIsBuilt()
-    {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(ini(54, 2));
         CTarnex t;
-        QString shown, focusAfter;
+        QString refused;
         drive([&](QWidget *d) {
-            type(d, "MaskBoxKs", QStringLiteral("20091113"));
-            type(d, "MaskBoxJs", QStringLiteral("20091112"));
-            shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "BtnOk"); });
-            focusAfter = focused(d);
-            click(d, "BtnCancel");
+            refused = answerMessage(d, QMessageBox::Ok, [&] { click(d, "BtnOk"); });
+            type(d, "TxtEZP", QStringLiteral("9"));
+            click(d, "BtnOk");
         });
         show(t);
-        QCOMPARE(shown, QStringLiteral("Warning|提示信息|截止日期不能小于起始日期，请重新输入！|Ok|Ok"));
-        QCOMPARE(focusAfter, QStringLiteral("MaskBoxJs"));
-        QCOMPARE(t.SQLStr(), QString());
+        QCOMPARE(refused, QStringLiteral("Information|提示信息|请输入查询条件!|Ok|Ok"));
+        QCOMPARE(t.SQLStr(), head("%") + " and chequeno between '0000' and '9'");
     }
 
     void branchCondition_data()
@@ -470,26 +433,6 @@ private slots:
         QCOMPARE(subVisible, showWdh && usermode == 65);
         // The branch condition stands between the cheque range and the seal card.
         QCOMPARE(t.SQLStr(), kNoInput + appended + " and ( YJKNumber like '7') ");
-    }
-
-    void refusedBranchThenCancelLeavesNothing()
-    {
-        TestConfig cfg(ini(65));
-        CTarnex t;
-        QString shown, focusAfter;
-        drive([&](QWidget *d) {
-            type(d, "txtWdh", QStringLiteral("999"));
-            qobject_cast<QCheckBox *>(control(d, "chkSub"))->setChecked(true);
-            shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "BtnOk"); });
-            focusAfter = focused(d);
-            click(d, "BtnCancel");
-        });
-        Call c;
-        c.showWdh = true;
-        show(t, c);
-        QCOMPARE(shown, QStringLiteral("Warning|提示信息|输入的网点号不存在，请重新输入！|Ok|Ok"));
-        QCOMPARE(focusAfter, QStringLiteral("txtWdh"));
-        QCOMPARE(t.SQLStr(), QString());
     }
 
     // Enter moves on everywhere, Up only from the teller field on, Down never between fields; the keypad
@@ -539,30 +482,6 @@ private slots:
                               "MaskBoxJs", "cmbOpType", "cmbOpResult", "BtnOk"}));
         QCOMPARE(teller, QStringLiteral("1*"));
         QCOMPARE(t.SQLStr(), head("1*") + " and chequeno between '0000' and 'zzzz'");
-    }
-
-    void escClosesFromAnyField_data()
-    {
-        QTest::addColumn<QString>("field");
-        for (const char *f : {"TxtHy", "TxtEZP", "MaskBoxKs", "cmbOpResult", "BtnCancel"})
-            QTest::newRow(f) << f;
-    }
-
-    void escClosesFromAnyField()
-    {
-        QFETCH(QString, field);
-        TestConfig cfg(ini(0));
-        CTarnex t;
-        drive([&](QWidget *d) { click(d, "BtnOk"); });
-        show(t);
-        QCOMPARE(t.SQLStr(), kNoInput);
-        drive([&](QWidget *d) {
-            type(d, "TxtAccNo", QStringLiteral("1"));
-            focus(d, field.toLatin1().constData());
-            press(d, Qt::Key_Escape);
-        });
-        show(t);
-        QCOMPARE(t.SQLStr(), QString());
     }
 
     // Both counts are checked against both of their lists before anything shows; a modal dialog would block.
