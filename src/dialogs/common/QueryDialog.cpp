@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -24,6 +25,7 @@
 namespace {
 
 const char *const kTabIndex = "TabIndex";
+const char *const kCallerMaxLength = "CallerMaxLength";
 
 bool isEnter(const QKeyEvent *event)
 {
@@ -119,6 +121,22 @@ void QueryDialog::setMaxLength(const QString &field, qint32 length)
                             QStringLiteral("无效的属性值：最大长度不能为负数"));
     // 0 means no limit; QLineEdit's own largest limit is 32767.
     edit->setMaxLength(length == 0 ? 32767 : qMin(length, 32767));
+    edit->setProperty(kCallerMaxLength, length);
+}
+
+qint32 QueryDialog::callerMaxLength(const QLineEdit *field)
+{
+    return field->property(kCallerMaxLength).toInt();
+}
+
+void QueryDialog::setFieldUsable(QLineEdit *field, bool usable)
+{
+    field->setEnabled(usable);
+    QPalette palette = field->palette();
+    const QColor background = usable ? QColor(Qt::white) : palette.color(QPalette::Disabled, QPalette::Text);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, background);
+    field->setPalette(palette);
 }
 
 void QueryDialog::showModal()

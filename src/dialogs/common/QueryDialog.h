@@ -90,6 +90,12 @@ protected:
         nameControl(widget, name, tabIndex);
         return widget;
     }
+    /// The maximum length the caller gave the field with setMaxLength (0: no limit), which the field itself
+    /// may hold only capped; 0 when none was given.
+    static qint32 callerMaxLength(const QLineEdit *field);
+    /// Enables a field with a white background, or disables it with the system's grey text colour as its
+    /// background.
+    static void setFieldUsable(QLineEdit *field, bool usable);
     /// A label; with a buddy, assistive tools name that field by the label's text.
     QLabel *label(const char *name, const QString &text, QWidget *buddy = nullptr);
     /// Called once the controls exist: takes their keys, sets Qt's tab chain from the tab positions and

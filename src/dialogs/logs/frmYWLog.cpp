@@ -134,12 +134,7 @@ void frmYWLog::load()
     m_wdh->setEnabled(ShowWDH);
     m_sub->setVisible(ShowWDH && cfg.Usermode == 65);
 
-    m_yjkNumber->setEnabled(ShowYJK);
-    QPalette palette = m_yjkNumber->palette();
-    const QColor background = ShowYJK ? QColor(Qt::white) : palette.color(QPalette::Disabled, QPalette::Text);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Base, background);
-    m_yjkNumber->setPalette(palette);
+    setFieldUsable(m_yjkNumber, ShowYJK);
 
     m_accPattern.clear();
     m_yjkValue.clear();

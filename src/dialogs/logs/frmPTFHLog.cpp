@@ -1,0 +1,183 @@
+#include "dialogs/logs/frmPTFHLog.h"
+
+#include "component/mdlTarnex.h"
+#include "component/publicfunction.h"
+#include "dialogs/common/DateRangeCheck.h"
+#include "dialogs/common/FilterValues.h"
+#include "dialogs/common/MaskedEdit.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kAny = QStringLiteral("%");
+
+QString percentIfEmpty(const QString &value)
+{
+    return value.isEmpty() ? kAny : value;
+}
+
+} // namespace
+
+frmPTFHLog::frmPTFHLog(QWidget *parent)
+    : QueryDialog(QStringLiteral("frmPTFHLog"), QStringLiteral("复合查询"), parent),
+      m_wdh(control(new QLineEdit, "txtWdh", 0)), m_accNo(control(new QLineEdit, "TxtAccNo", 1)),
+      m_yjkNumber(control(new QLineEdit, "TxtYJKNumber", 2)), m_hy(control(new QLineEdit, "TxtHy", 3)),
+      m_start(control(new MaskedEdit(MaskedEdit::Mask::Date), "MaskBoxKs", 4)),
+      m_end(control(new MaskedEdit(MaskedEdit::Mask::Date), "MaskBoxJs", 5)),
+      m_ok(control(new QPushButton(QStringLiteral("确定")), "BtnOk", 6)),
+      m_cancel(control(new QPushButton(QStringLiteral("取消")), "BtnCancel", 7)),
+      m_wdhLabel(label("lblWDH", QStringLiteral("网点号:"), m_wdh)), m_info(label("lblInfo", QString()))
+{
+    m_wdh->setMaxLength(20);
+    m_yjkNumber->setMaxLength(8);
+    m_start->setRewritesDate(true);
+    m_end->setRewritesDate(true);
+    m_info->setWordWrap(true);
+
+    QLabel *accLabel = label("Label2", QStringLiteral("帐号特征:"), m_accNo);
+    accLabel->setProperty("Index", 0);
+    QLabel *yjkLabel = label("Label2", QStringLiteral("印鉴卡号:"), m_yjkNumber);
+    yjkLabel->setProperty("Index", 2);
+
+    auto *frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(frame);
+    const struct
+    {
+        QLabel *label;
+        QWidget *field;
+    } rows[] = {
+        {m_wdhLabel, m_wdh},
+        {accLabel, m_accNo},
+        {yjkLabel, m_yjkNumber},
+        {label("Label1", QStringLiteral("操作行员:"), m_hy), m_hy},
+        {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
+        {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end},
+    };
+    int row = 0;
+    for (const auto &r : rows) {
+        grid->addWidget(r.label, row, 0);
+        grid->addWidget(r.field, row, 1);
+        ++row;
+    }
+    grid->setColumnMinimumWidth(1, fontMetrics().averageCharWidth() * 32);
+
+    auto *hints = new QGroupBox(QStringLiteral("提示信息："), this);
+    hints->setObjectName(QStringLiteral("Frame2"));
+    auto *hintLayout = new QVBoxLayout(hints);
+    hintLayout->addWidget(m_info);
+    m_info->setMinimumHeight(fontMetrics().height() * 2);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addWidget(hints);
+    layout->addLayout(buttons);
+
+    connect(m_ok, &QPushButton::clicked, this, &frmPTFHLog::runSubmit);
+    connect(m_cancel, &QPushButton::clicked, this, &frmPTFHLog::closeWithoutResult);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showHint(now); });
+
+    const KeyMove N = KeyMove::Next, P = KeyMove::Prev, S = KeyMove::Swallow;
+    // Esc closes from every field, as it does in the sister dialogs: an operator who knows Esc there would
+    // otherwise find it doing nothing here.
+    finishControls({{"txtWdh", N, N, P},
+                    {"TxtAccNo", N, N, P},
+                    {"TxtYJKNumber", N, N, P},
+                    {"TxtHy", N, N, P},
+                    {"MaskBoxKs", N, S, P},
+                    {"MaskBoxJs", N, S, P}},
+                   EscCloses);
+}
+
+frmPTFHLog::~frmPTFHLog() = default;
+
+bool frmPTFHLog::checkNumber(const QString &text)
+{
+    return publicfunction::checkNumber(this, text);
+}
+
+void frmPTFHLog::load()
+{
+    m_wdhLabel->setVisible(ShowWDH);
+    m_wdh->setVisible(ShowWDH);
+    m_wdh->setEnabled(ShowWDH);
+    setFieldUsable(m_yjkNumber, ShowYJK);
+    setFieldUsable(m_hy, ShowOpCode);
+    config();
+    m_accPattern.clear();
+    m_hyValue.clear();
+    m_wdhCondition.clear();
+    m_yjkPattern.clear();
+}
+
+void frmPTFHLog::showHint(QWidget *now)
+{
+    // The hint stays until a field with a hint of its own gains the focus.
+    const struct
+    {
+        QWidget *field;
+        const char *hint;
+    } hints[] = {
+        {m_wdh, "请输入网点号特征，？代表任意一位数字，* 代表多个数字 "},
+        {m_accNo, "请输入帐号特征，？代表任意一位数字，* 代表多个数字 "},
+        {m_yjkNumber, "请输入印鉴卡号特征，？代表任意一位数字，* 代表多个数字"},
+        {m_start, "请输入所要查询操作的开始日期 "},
+        {m_end, "请输入所要查询操作的结束日期 "},
+    };
+    for (const auto &h : hints)
+        if (now == h.field)
+            m_info->setText(QString::fromUtf8(h.hint));
+}
+
+bool frmPTFHLog::controlLeft(QWidget *control)
+{
+    if (control == m_accNo) {
+        m_accPattern = mdlTarnex::WildcardToLike(FilterValues::trimSpaces(m_accNo->text()));
+    } else if (control == m_yjkNumber) {
+        m_yjkPattern = mdlTarnex::WildcardToLike(FilterValues::trimSpaces(m_yjkNumber->text()));
+    } else if (control == m_hy) {
+        m_hyValue = FilterValues::operatorPattern(m_hy->text());
+    } else if (control == m_wdh) {
+        const QString pattern = mdlTarnex::WildcardToLike(FilterValues::trimSpaces(m_wdh->text()));
+        m_wdhCondition = pattern == kAny ? kAny
+                                         : QStringLiteral("( wdh like '") + pattern.toUpper() +
+                                               QStringLiteral("' or wdh like '") + pattern.toLower() +
+                                               QStringLiteral("')");
+    }
+    return true;
+}
+
+void frmPTFHLog::submit()
+{
+    const std::optional<DateRange> range = DateRangeCheck::run(this, *m_start, *m_end);
+    if (!range)
+        return;
+    const QString wdh = percentIfEmpty(m_wdhCondition);
+    const QString yjk = percentIfEmpty(m_yjkPattern);
+    const QString hy = percentIfEmpty(m_hyValue);
+
+    QString clause = QStringLiteral(" where  ACCNO  LIKE  '") + percentIfEmpty(m_accPattern) +
+                     QStringLiteral("'  and Opdate Between '") + range->start + QStringLiteral("' And '") +
+                     range->end + QLatin1Char('\'');
+    if (ShowOpCode && hy != kAny)
+        clause += QStringLiteral("  and (Opcode Like '") + hy + QStringLiteral("')");
+    if (ShowWDH && wdh != kAny)
+        clause += QStringLiteral(" and ") + wdh;
+    if (ShowYJK && yjk != kAny)
+        clause += QStringLiteral(" And YJKNUMBER like '") + yjk + QStringLiteral("'  ");
+    finishWith(clause);
+}
