@@ -2,6 +2,7 @@
 
 #include "component/mdlTarnex.h"
 #include "component/publicfunction.h"
+#include "dialogs/common/BranchPattern.h"
 #include "dialogs/common/DateRangeCheck.h"
 #include "dialogs/common/FilterValues.h"
 #include "dialogs/common/MaskedEdit.h"
@@ -152,11 +153,7 @@ bool frmPTFHLog::controlLeft(QWidget *control)
     } else if (control == m_hy) {
         m_hyValue = FilterValues::operatorPattern(m_hy->text());
     } else if (control == m_wdh) {
-        const QString pattern = mdlTarnex::WildcardToLike(FilterValues::trimSpaces(m_wdh->text()));
-        m_wdhCondition = pattern == kAny ? kAny
-                                         : QStringLiteral("( wdh like '") + pattern.toUpper() +
-                                               QStringLiteral("' or wdh like '") + pattern.toLower() +
-                                               QStringLiteral("')");
+        m_wdhCondition = BranchPattern::logCondition(m_wdh->text());
     }
     return true;
 }
