@@ -84,6 +84,10 @@ private slots:
         QTest::newRow("teller-ideographic-space-is-typed")
             << true << true << true << QStringList({"TxtHy", QString(QChar(0x3000))})
             << kBase + "  and (Opcode Like '" + QString(QChar(0x3000)) + "')";
+        QTest::newRow("branch-ideographic-space-is-typed")
+            << true << false << false << QStringList({"txtWdh", QString(QChar(0x3000))})
+            << kBase + " and ( wdh like '" + QString(QChar(0x3000)) + "' or wdh like '" +
+                   QString(QChar(0x3000)) + "')";
         QTest::newRow("hostile-text")
             << true << true << true
             << QStringList(
