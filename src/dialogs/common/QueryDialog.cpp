@@ -9,6 +9,9 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -17,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QValidator>
 
 #include <algorithm>
@@ -156,6 +160,41 @@ QLabel *QueryDialog::label(const char *name, const QString &text, QWidget *buddy
     if (buddy)
         l->setBuddy(buddy);
     return l;
+}
+
+QLabel *QueryDialog::label(const char *name, int index, const QString &text, QWidget *buddy)
+{
+    QLabel *l = label(name, text, buddy);
+    l->setProperty("Index", index);
+    return l;
+}
+
+void QueryDialog::layOutForm(std::initializer_list<FormRow> rows, int fieldChars,
+                             std::initializer_list<QPushButton *> buttons, QWidget *below)
+{
+    auto *frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(frame);
+    int row = 0;
+    for (const FormRow &r : rows) {
+        grid->addWidget(r.label, row, 0);
+        grid->addWidget(r.field, row, 1);
+        if (r.beside)
+            grid->addWidget(r.beside, row, 2);
+        ++row;
+    }
+    grid->setColumnMinimumWidth(1, fontMetrics().averageCharWidth() * fieldChars);
+
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    for (QPushButton *b : buttons)
+        buttonRow->addWidget(b);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    if (below)
+        layout->addWidget(below);
+    layout->addLayout(buttonRow);
 }
 
 void QueryDialog::nameControl(QWidget *widget, const char *name, int tabIndex)

@@ -11,6 +11,7 @@
 class CSysCfg;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 /// What every query dialog shares: its load step, the keys it sees before its fields, the closing rules with
 /// the result, its configuration record and the no-condition confirmation.
@@ -98,6 +99,19 @@ protected:
     static void setFieldUsable(QLineEdit *field, bool usable);
     /// A label; with a buddy, assistive tools name that field by the label's text.
     QLabel *label(const char *name, const QString &text, QWidget *buddy = nullptr);
+    /// One of several labels of one name, told apart by its Index property.
+    QLabel *label(const char *name, int index, const QString &text, QWidget *buddy = nullptr);
+    /// A row of a dialog's framed panel: a label, its field and what stands beside the field.
+    struct FormRow
+    {
+        QLabel *label;
+        QWidget *field;
+        QWidget *beside = nullptr;
+    };
+    /// Lays the dialog out: the rows in a framed panel whose field column is at least fieldChars wide, then
+    /// below (when given), then the buttons at the right.
+    void layOutForm(std::initializer_list<FormRow> rows, int fieldChars,
+                    std::initializer_list<QPushButton *> buttons, QWidget *below = nullptr);
     /// Called once the controls exist: takes their keys, sets Qt's tab chain from the tab positions and
     /// keeps Qt's own dialog keys out.
     void finishControls(std::vector<KeyRule> rules, int closeKeys);

@@ -13,14 +13,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTime>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -76,57 +72,23 @@ frmPJSBLog::frmPJSBLog(QWidget *parent)
       m_cancel(control(new QPushButton(QStringLiteral("取  消")), "CmdCancel", 12)),
       m_sub(control(new QCheckBox(QStringLiteral("包含子机构")), "chkSub", 23)),
       m_wdhLabel(label("lblWDH", QStringLiteral("网点号:"), m_wdh)),
-      m_resultLabel(label("Label1", QStringLiteral("票据识别结果:"), m_result))
+      m_resultLabel(label("Label1", 3, QStringLiteral("票据识别结果:"), m_result))
 {
     m_wdh->setMaxLength(20);
     m_pz->setEditable(true);
     m_result->setEditable(true);
     m_sub->hide();
-    m_resultLabel->setProperty("Index", 3);
 
-    auto indexed = [this](const QString &text, int index, QWidget *buddy) {
-        QLabel *l = label("Label1", text, buddy);
-        l->setProperty("Index", index);
-        return l;
-    };
-
-    auto *frame = new QFrame(this);
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(frame);
-    const struct
-    {
-        QLabel *label;
-        QWidget *field;
-        QWidget *beside;
-    } rows[] = {
-        {m_wdhLabel, m_wdh, m_sub},
-        {label("Label2", QStringLiteral("帐号特征:"), m_accNo), m_accNo, nullptr},
-        {indexed(QStringLiteral("操作行员:"), 0, m_hy), m_hy, nullptr},
-        {indexed(QStringLiteral("起始支票号:"), 1, m_bzp), m_bzp, nullptr},
-        {indexed(QStringLiteral("截止支票号:"), 2, m_ezp), m_ezp, nullptr},
-        {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start, m_beginTime},
-        {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end, m_endTime},
-        {indexed(QStringLiteral("凭证类型:"), 4, m_pz), m_pz, nullptr},
-        {m_resultLabel, m_result, nullptr},
-    };
-    int row = 0;
-    for (const auto &r : rows) {
-        grid->addWidget(r.label, row, 0);
-        grid->addWidget(r.field, row, 1);
-        if (r.beside)
-            grid->addWidget(r.beside, row, 2);
-        ++row;
-    }
-    grid->setColumnMinimumWidth(1, fontMetrics().averageCharWidth() * 24);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->addLayout(buttons);
+    layOutForm({{m_wdhLabel, m_wdh, m_sub},
+                {label("Label2", QStringLiteral("帐号特征:"), m_accNo), m_accNo},
+                {label("Label1", 0, QStringLiteral("操作行员:"), m_hy), m_hy},
+                {label("Label1", 1, QStringLiteral("起始支票号:"), m_bzp), m_bzp},
+                {label("Label1", 2, QStringLiteral("截止支票号:"), m_ezp), m_ezp},
+                {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start, m_beginTime},
+                {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end, m_endTime},
+                {label("Label1", 4, QStringLiteral("凭证类型:"), m_pz), m_pz},
+                {m_resultLabel, m_result}},
+               24, {m_ok, m_cancel});
 
     connect(m_ok, &QPushButton::clicked, this, &frmPJSBLog::runSubmit);
     connect(m_cancel, &QPushButton::clicked, this, &frmPJSBLog::closeWithoutResult);

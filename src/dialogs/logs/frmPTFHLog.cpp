@@ -8,10 +8,7 @@
 #include "dialogs/common/MaskedEdit.h"
 
 #include <QApplication>
-#include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,49 +41,18 @@ frmPTFHLog::frmPTFHLog(QWidget *parent)
     m_end->setRewritesDate(true);
     m_info->setWordWrap(true);
 
-    QLabel *accLabel = label("Label2", QStringLiteral("帐号特征:"), m_accNo);
-    accLabel->setProperty("Index", 0);
-    QLabel *yjkLabel = label("Label2", QStringLiteral("印鉴卡号:"), m_yjkNumber);
-    yjkLabel->setProperty("Index", 2);
-
-    auto *frame = new QFrame(this);
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(frame);
-    const struct
-    {
-        QLabel *label;
-        QWidget *field;
-    } rows[] = {
-        {m_wdhLabel, m_wdh},
-        {accLabel, m_accNo},
-        {yjkLabel, m_yjkNumber},
-        {label("Label1", QStringLiteral("操作行员:"), m_hy), m_hy},
-        {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
-        {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end},
-    };
-    int row = 0;
-    for (const auto &r : rows) {
-        grid->addWidget(r.label, row, 0);
-        grid->addWidget(r.field, row, 1);
-        ++row;
-    }
-    grid->setColumnMinimumWidth(1, fontMetrics().averageCharWidth() * 32);
-
     auto *hints = new QGroupBox(QStringLiteral("提示信息："), this);
     hints->setObjectName(QStringLiteral("Frame2"));
-    auto *hintLayout = new QVBoxLayout(hints);
-    hintLayout->addWidget(m_info);
+    (new QVBoxLayout(hints))->addWidget(m_info);
     m_info->setMinimumHeight(fontMetrics().height() * 2);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->addWidget(hints);
-    layout->addLayout(buttons);
+    layOutForm({{m_wdhLabel, m_wdh},
+                {label("Label2", 0, QStringLiteral("帐号特征:"), m_accNo), m_accNo},
+                {label("Label2", 2, QStringLiteral("印鉴卡号:"), m_yjkNumber), m_yjkNumber},
+                {label("Label1", QStringLiteral("操作行员:"), m_hy), m_hy},
+                {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
+                {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end}},
+               32, {m_ok, m_cancel}, hints);
 
     connect(m_ok, &QPushButton::clicked, this, &frmPTFHLog::runSubmit);
     connect(m_cancel, &QPushButton::clicked, this, &frmPTFHLog::closeWithoutResult);

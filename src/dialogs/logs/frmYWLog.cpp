@@ -15,13 +15,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -51,44 +47,14 @@ frmYWLog::frmYWLog(QWidget *parent)
     m_opType->setEditable(true);
     m_sub->hide();
 
-    QLabel *accLabel = label("Label2", QStringLiteral("帐号特征:"));
-    accLabel->setProperty("Index", 0);
-    QLabel *yjkLabel = label("Label2", QStringLiteral("印鉴卡号:"));
-    yjkLabel->setProperty("Index", 2);
-
-    auto *frame = new QFrame(this);
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(frame);
-    const struct
-    {
-        QLabel *label;
-        QWidget *field;
-    } rows[] = {
-        {m_wdhLabel, m_wdh},
-        {accLabel, m_accNo},
-        {yjkLabel, m_yjkNumber},
-        {label("Label1", QStringLiteral("操作行员:")), m_hy},
-        {label("lblStart", QStringLiteral("起始日期:")), m_start},
-        {label("lblEnd", QStringLiteral("截止日期:")), m_end},
-        {label("Label3", QStringLiteral("业务类型:")), m_opType},
-    };
-    int row = 0;
-    for (const auto &r : rows) {
-        grid->addWidget(r.label, row, 0);
-        grid->addWidget(r.field, row, 1);
-        ++row;
-    }
-    grid->addWidget(m_sub, 0, 2);
-    grid->setColumnMinimumWidth(1, fontMetrics().averageCharWidth() * 28);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->addLayout(buttons);
+    layOutForm({{m_wdhLabel, m_wdh, m_sub},
+                {label("Label2", 0, QStringLiteral("帐号特征:")), m_accNo},
+                {label("Label2", 2, QStringLiteral("印鉴卡号:")), m_yjkNumber},
+                {label("Label1", QStringLiteral("操作行员:")), m_hy},
+                {label("lblStart", QStringLiteral("起始日期:")), m_start},
+                {label("lblEnd", QStringLiteral("截止日期:")), m_end},
+                {label("Label3", QStringLiteral("业务类型:")), m_opType}},
+               28, {m_ok, m_cancel});
 
     connect(m_ok, &QPushButton::clicked, this, &frmYWLog::runSubmit);
     connect(m_cancel, &QPushButton::clicked, this, &frmYWLog::closeWithoutResult);
