@@ -56,7 +56,8 @@ frmPTFHLog::frmPTFHLog(QWidget *parent)
 
     connect(m_ok, &QPushButton::clicked, this, &frmPTFHLog::runSubmit);
     connect(m_cancel, &QPushButton::clicked, this, &frmPTFHLog::closeWithoutResult);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showHint(now); });
+    m_hintFollowsFocus =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showHint(now); });
 
     const KeyMove N = KeyMove::Next, P = KeyMove::Prev, S = KeyMove::Swallow;
     // Esc closes from every field, as it does in the sister dialogs: an operator who knows Esc there would
@@ -70,7 +71,11 @@ frmPTFHLog::frmPTFHLog(QWidget *parent)
                    EscCloses);
 }
 
-frmPTFHLog::~frmPTFHLog() = default;
+frmPTFHLog::~frmPTFHLog()
+{
+    // The fields give up the focus while they are destroyed, after this object has stopped being a dialog.
+    disconnect(m_hintFollowsFocus);
+}
 
 bool frmPTFHLog::checkNumber(const QString &text)
 {

@@ -43,6 +43,7 @@ private:
     QPushButton *m_cancel;
     QLabel *m_wdhLabel;
     QLabel *m_info;
+    QMetaObject::Connection m_hintFollowsFocus;
 
     // Working values, taken when their fields are left.
     QString m_accPattern;

@@ -110,13 +110,7 @@ protected:
         DialogDriver::drive([&](QWidget *d) {
             const char *fields[] = {"TxtAccNo", "TxtHy", "TxtBZP", "TxtEZP", "ComPZ", "ComPjsbResult"};
             for (int i = 0; i < typed.size(); ++i) {
-                DialogDriver::focus(d, fields[i]);
-                QWidget *field = DialogDriver::control(d, fields[i]);
-                auto *edit = qobject_cast<QLineEdit *>(field);
-                if (!edit)
-                    edit = field->findChild<QLineEdit *>();
-                edit->selectAll();
-                edit->insert(typed[i]);
+                DialogDriver::paste(d, fields[i], typed[i]);
                 if (i >= 4)
                     DialogDriver::press(d, Qt::Key_Return);
             }

@@ -94,10 +94,7 @@ protected:
         DialogDriver::drive([&](QWidget *d) {
             const char *fields[] = {"TxtAccNo", "TxtYJKNumber", "TxtHy", "txtWdh"};
             for (int i = 0; i < typed.size(); ++i) {
-                DialogDriver::focus(d, fields[i]);
-                auto *edit = qobject_cast<QLineEdit *>(DialogDriver::control(d, fields[i]));
-                edit->selectAll();
-                edit->insert(typed[i]);
+                DialogDriver::paste(d, fields[i], typed[i]);
             }
             DialogDriver::type(d, "MaskBoxKs", QStringLiteral("20091101"));
             DialogDriver::type(d, "MaskBoxJs", QStringLiteral("20091130"));
