@@ -4,6 +4,7 @@
 
 #include <tarnex/CTarnex.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -247,6 +248,29 @@ private slots:
         Fields f;
         f.pz = "支票";
         f.result = "识别失败";
+        QCOMPARE(t.SQLStr(), clauseB(f));
+    }
+
+    // Typing over a chosen entry keeps the value chosen until Enter: only Enter or a choice changes it.
+    void mouseChoiceSetsTheValueAndTypingAloneDoesNot()
+    {
+        TestConfig cfg(ini(0));
+        CTarnex t;
+        drive([&](QWidget *d) {
+            auto *box = qobject_cast<QComboBox *>(control(d, "ComPZ"));
+            box->showPopup();
+            QAbstractItemView *list = box->view();
+            QTRY_VERIFY(list->isVisible());
+            const QRect entry = list->visualRect(list->model()->index(2, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+            QTRY_VERIFY(!list->isVisible());
+            ModalDriver::reactivate(d);
+            type(d, "ComPZ", QStringLiteral("本票"));
+            click(d, "CmdYes");
+        });
+        show(t);
+        Fields f;
+        f.pz = "汇票";
         QCOMPARE(t.SQLStr(), clauseB(f));
     }
 
