@@ -9,18 +9,13 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QValidator>
 
 #include <algorithm>
@@ -29,7 +24,8 @@
 namespace {
 
 const char *const kTabIndex = "TabIndex";
-const char *const kCallerMaxLength = "CallerMaxLength";
+// The caller's length, which 0 and lengths past Qt's limit make differ from the field's maxLength().
+const char *const kGivenMaxLength = "GivenMaxLength";
 
 bool isEnter(const QKeyEvent *event)
 {
@@ -125,22 +121,12 @@ void QueryDialog::setMaxLength(const QString &field, qint32 length)
                             QStringLiteral("无效的属性值：最大长度不能为负数"));
     // 0 means no limit; QLineEdit's own largest limit is 32767.
     edit->setMaxLength(length == 0 ? 32767 : qMin(length, 32767));
-    edit->setProperty(kCallerMaxLength, length);
+    edit->setProperty(kGivenMaxLength, length);
 }
 
-qint32 QueryDialog::callerMaxLength(const QLineEdit *field)
+qint32 QueryDialog::givenMaxLength(const QLineEdit &field)
 {
-    return field->property(kCallerMaxLength).toInt();
-}
-
-void QueryDialog::setFieldUsable(QLineEdit *field, bool usable)
-{
-    field->setEnabled(usable);
-    QPalette palette = field->palette();
-    const QColor background = usable ? QColor(Qt::white) : palette.color(QPalette::Disabled, QPalette::Text);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Base, background);
-    field->setPalette(palette);
+    return field.property(kGivenMaxLength).toInt();
 }
 
 void QueryDialog::showModal()
@@ -169,34 +155,6 @@ QLabel *QueryDialog::label(const char *name, int index, const QString &text, QWi
     return l;
 }
 
-void QueryDialog::layOutForm(std::initializer_list<FormRow> rows, int fieldChars,
-                             std::initializer_list<QPushButton *> buttons, QWidget *below)
-{
-    auto *frame = new QFrame(this);
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(frame);
-    int row = 0;
-    for (const FormRow &r : rows) {
-        grid->addWidget(r.label, row, 0);
-        grid->addWidget(r.field, row, 1);
-        if (r.beside)
-            grid->addWidget(r.beside, row, 2);
-        ++row;
-    }
-    grid->setColumnMinimumWidth(1, fontMetrics().averageCharWidth() * fieldChars);
-
-    auto *buttonRow = new QHBoxLayout;
-    buttonRow->addStretch();
-    for (QPushButton *b : buttons)
-        buttonRow->addWidget(b);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    if (below)
-        layout->addWidget(below);
-    layout->addLayout(buttonRow);
-}
-
 void QueryDialog::nameControl(QWidget *widget, const char *name, int tabIndex)
 {
     widget->setObjectName(QLatin1String(name));
@@ -223,6 +181,8 @@ void QueryDialog::finishControls(std::vector<KeyRule> rules, int closeKeys)
             combo->setInsertPolicy(QComboBox::NoInsert);
             if (combo->isEditable()) {
                 combo->setCompleter(nullptr);
+                // Nor does leaving the box choose the entry whose text was typed: only a choice chooses.
+                QObject::disconnect(combo->lineEdit(), SIGNAL(editingFinished()), combo, nullptr);
                 // Once the operator edits the text no entry is chosen any more; the text stays as typed.
                 connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [combo](const QString &text) {
                     if (combo->currentIndex() == -1)

@@ -11,7 +11,6 @@
 class CSysCfg;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 /// What every query dialog shares: its load step, the keys it sees before its fields, the closing rules with
 /// the result, its configuration record and the no-condition confirmation.
@@ -65,6 +64,9 @@ public:
     /// Loads, then sets the maximum number of characters of the named text field (0: no limit). Throws
     /// tarnex::Error(InvalidPropertyValue) for a negative length.
     void setMaxLength(const QString &field, qint32 length);
+    /// The length setMaxLength last gave field (0: no limit, or never set). It may be more than the field
+    /// holds: a field's own limit stops at what Qt allows.
+    static qint32 givenMaxLength(const QLineEdit &field);
     /// Loads, shows the dialog modally (centred, sized to its contents) and returns once it is hidden or
     /// closed.
     void showModal();
@@ -91,27 +93,10 @@ protected:
         nameControl(widget, name, tabIndex);
         return widget;
     }
-    /// The maximum length the caller gave the field with setMaxLength (0: no limit), which the field itself
-    /// may hold only capped; 0 when none was given.
-    static qint32 callerMaxLength(const QLineEdit *field);
-    /// Enables a field with a white background, or disables it with the system's grey text colour as its
-    /// background.
-    static void setFieldUsable(QLineEdit *field, bool usable);
     /// A label; with a buddy, assistive tools name that field by the label's text.
     QLabel *label(const char *name, const QString &text, QWidget *buddy = nullptr);
     /// One of several labels of one name, told apart by its Index property.
     QLabel *label(const char *name, int index, const QString &text, QWidget *buddy = nullptr);
-    /// A row of a dialog's framed panel: a label, its field and what stands beside the field.
-    struct FormRow
-    {
-        QLabel *label;
-        QWidget *field;
-        QWidget *beside = nullptr;
-    };
-    /// Lays the dialog out: the rows in a framed panel whose field column is at least fieldChars wide, then
-    /// below (when given), then the buttons at the right.
-    void layOutForm(std::initializer_list<FormRow> rows, int fieldChars,
-                    std::initializer_list<QPushButton *> buttons, QWidget *below = nullptr);
     /// Called once the controls exist: takes their keys, sets Qt's tab chain from the tab positions and
     /// keeps Qt's own dialog keys out.
     void finishControls(std::vector<KeyRule> rules, int closeKeys);

@@ -1,11 +1,12 @@
 #include "dialogs/logs/frmPJSBLog.h"
 
-#include "branch/BranchCondition.h"
 #include "branch/CHy.h"
 #include "component/mdlTarnex.h"
 #include "component/publicfunction.h"
+#include "dialogs/common/ChequeRange.h"
 #include "dialogs/common/FilterValues.h"
 #include "dialogs/common/ListFill.h"
+#include "dialogs/common/LogFields.h"
 #include "dialogs/common/MaskedEdit.h"
 
 #include <tarnex/CSysCfg.h>
@@ -79,16 +80,17 @@ frmPJSBLog::frmPJSBLog(QWidget *parent)
     m_result->setEditable(true);
     m_sub->hide();
 
-    layOutForm({{m_wdhLabel, m_wdh, m_sub},
-                {label("Label2", QStringLiteral("帐号特征:"), m_accNo), m_accNo},
-                {label("Label1", 0, QStringLiteral("操作行员:"), m_hy), m_hy},
-                {label("Label1", 1, QStringLiteral("起始支票号:"), m_bzp), m_bzp},
-                {label("Label1", 2, QStringLiteral("截止支票号:"), m_ezp), m_ezp},
-                {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start, m_beginTime},
-                {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end, m_endTime},
-                {label("Label1", 4, QStringLiteral("凭证类型:"), m_pz), m_pz},
-                {m_resultLabel, m_result}},
-               24, {m_ok, m_cancel});
+    LogFields::layOut(*this,
+                      {{m_wdhLabel, m_wdh, m_sub},
+                       {label("Label2", QStringLiteral("帐号特征:"), m_accNo), m_accNo},
+                       {label("Label1", 0, QStringLiteral("操作行员:"), m_hy), m_hy},
+                       {label("Label1", 1, QStringLiteral("起始支票号:"), m_bzp), m_bzp},
+                       {label("Label1", 2, QStringLiteral("截止支票号:"), m_ezp), m_ezp},
+                       {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start, m_beginTime},
+                       {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end, m_endTime},
+                       {label("Label1", 4, QStringLiteral("凭证类型:"), m_pz), m_pz},
+                       {m_resultLabel, m_result}},
+                      {m_ok, m_cancel});
 
     connect(m_ok, &QPushButton::clicked, this, &frmPJSBLog::runSubmit);
     connect(m_cancel, &QPushButton::clicked, this, &frmPJSBLog::closeWithoutResult);
@@ -152,9 +154,9 @@ void frmPJSBLog::showPjsbResultDes()
 
 void frmPJSBLog::GetChequeNo()
 {
-    const qint32 n = qMin(callerMaxLength(m_bzp), 32767);
-    m_lowestCheque = QString(n, QLatin1Char('0'));
-    m_highestCheque = QString(n, QLatin1Char('z'));
+    const qint32 n = givenMaxLength(*m_bzp);
+    m_lowestCheque = ChequeRange::bound(QLatin1Char('0'), n);
+    m_highestCheque = ChequeRange::bound(QLatin1Char('z'), n);
 }
 
 void frmPJSBLog::load()
@@ -165,10 +167,7 @@ void frmPJSBLog::load()
     m_lowestCheque.clear();
     m_highestCheque.clear();
 
-    m_wdhLabel->setVisible(ShowWDH);
-    m_wdh->setVisible(ShowWDH);
-    m_wdh->setEnabled(ShowWDH);
-    m_sub->setVisible(ShowWDH && cfg.Usermode == 65);
+    LogFields::showBranchField(*m_wdhLabel, *m_wdh, *m_sub, ShowWDH, cfg.Usermode);
     if (cfg.Usermode == 39)
         for (QWidget *w : std::initializer_list<QWidget *>{m_beginTime, m_endTime, m_resultLabel, m_result})
             w->hide();
@@ -231,22 +230,13 @@ bool frmPJSBLog::endDateEntered()
 
 QString frmPJSBLog::chequeCondition() const
 {
-    QString begin = mdlTarnex::LiteralText(m_bzp->text());
-    QString end = mdlTarnex::LiteralText(m_ezp->text());
-    // Without a length there is no bound to stand for an empty field: it bounds nothing.
-    if (callerMaxLength(m_bzp) == 0 && (begin.isEmpty() || end.isEmpty())) {
-        if (!begin.isEmpty())
-            return QStringLiteral(" and  (CHEQUENO >= '") + begin + QStringLiteral("')");
-        if (!end.isEmpty())
-            return QStringLiteral(" and  (CHEQUENO <= '") + end + QStringLiteral("')");
-        return QString();
-    }
-    if (begin.isEmpty())
-        begin = m_lowestCheque;
-    if (end.isEmpty())
-        end = m_highestCheque;
-    return QStringLiteral(" and  (CHEQUENO between '") + begin + QStringLiteral("' and '") + end +
-           QStringLiteral("')");
+    // Without a length the bounds are empty, and an empty field then bounds nothing.
+    const QString begin = mdlTarnex::LiteralText(m_bzp->text());
+    const QString end = mdlTarnex::LiteralText(m_ezp->text());
+    const QString comparison =
+        ChequeRange::comparison(QStringLiteral("CHEQUENO"), {begin.isEmpty() ? m_lowestCheque : begin,
+                                                             end.isEmpty() ? m_highestCheque : end});
+    return comparison.isEmpty() ? QString() : QStringLiteral(" and  (") + comparison + QLatin1Char(')');
 }
 
 void frmPJSBLog::submit()
@@ -299,10 +289,7 @@ void frmPJSBLog::submit()
     }
 
     const std::optional<QString> branch =
-        BranchCondition::build(ShowWDH, m_wdh->text(), m_sub->isChecked(), *m_hyDirectory, this);
-    if (!branch) {
-        m_wdh->setFocus();
-        return;
-    }
-    finishWith(clause + *branch);
+        LogFields::branchCondition(this, ShowWDH, *m_wdh, *m_sub, *m_hyDirectory);
+    if (branch)
+        finishWith(clause + *branch);
 }

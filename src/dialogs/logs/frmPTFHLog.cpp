@@ -5,6 +5,7 @@
 #include "dialogs/common/BranchPattern.h"
 #include "dialogs/common/DateRangeCheck.h"
 #include "dialogs/common/FilterValues.h"
+#include "dialogs/common/LogFields.h"
 #include "dialogs/common/MaskedEdit.h"
 
 #include <QApplication>
@@ -46,13 +47,16 @@ frmPTFHLog::frmPTFHLog(QWidget *parent)
     (new QVBoxLayout(hints))->addWidget(m_info);
     m_info->setMinimumHeight(fontMetrics().height() * 2);
 
-    layOutForm({{m_wdhLabel, m_wdh},
-                {label("Label2", 0, QStringLiteral("帐号特征:"), m_accNo), m_accNo},
-                {label("Label2", 2, QStringLiteral("印鉴卡号:"), m_yjkNumber), m_yjkNumber},
-                {label("Label1", QStringLiteral("操作行员:"), m_hy), m_hy},
-                {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
-                {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end}},
-               32, {m_ok, m_cancel}, hints);
+    QVBoxLayout *layout =
+        LogFields::layOut(*this,
+                          {{m_wdhLabel, m_wdh},
+                           {label("Label2", 0, QStringLiteral("帐号特征:"), m_accNo), m_accNo},
+                           {label("Label2", 2, QStringLiteral("印鉴卡号:"), m_yjkNumber), m_yjkNumber},
+                           {label("Label1", QStringLiteral("操作行员:"), m_hy), m_hy},
+                           {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
+                           {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end}},
+                          {m_ok, m_cancel});
+    layout->insertWidget(1, hints);
 
     connect(m_ok, &QPushButton::clicked, this, &frmPTFHLog::runSubmit);
     connect(m_cancel, &QPushButton::clicked, this, &frmPTFHLog::closeWithoutResult);
@@ -87,8 +91,8 @@ void frmPTFHLog::load()
     m_wdhLabel->setVisible(ShowWDH);
     m_wdh->setVisible(ShowWDH);
     m_wdh->setEnabled(ShowWDH);
-    setFieldUsable(m_yjkNumber, ShowYJK);
-    setFieldUsable(m_hy, ShowOpCode);
+    LogFields::enableWithGreyBackground(*m_yjkNumber, ShowYJK);
+    LogFields::enableWithGreyBackground(*m_hy, ShowOpCode);
     config();
     m_accPattern.clear();
     m_hyValue.clear();
