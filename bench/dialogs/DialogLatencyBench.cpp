@@ -113,11 +113,27 @@ int main(int argc, char **argv)
         t.showComplex(QStringLiteral("YWRZ"), {1, 2}, {QStringLiteral("Deposit"), QStringLiteral("Draw")}, {},
                       {}, 2, 0, 4, 19, 0, true, true);
     });
+    const QString ywResult = t.SQLStr();
+    const double pjsb = medianMs(runs, [&] {
+        enterOnNextDialog("CmdYes");
+        t.showComplex(QStringLiteral("PJSBRZ"), {1, 2}, {QStringLiteral("支票"), QStringLiteral("汇票")}, {1},
+                      {QStringLiteral("识别成功")}, 2, 1, 4, 19, 8, true);
+    });
+    const QString pjsbResult = t.SQLStr();
+    const double ptfh = medianMs(runs, [&] {
+        enterOnNextDialog("BtnOk");
+        t.showComplex(QStringLiteral("PTFHRZ"), {}, {}, {}, {}, 0, 0, 4, 19, 0, true, true, true);
+    });
+    const QString ptfhResult = t.SQLStr();
     std::printf("showAcc            median %.2f ms over %d runs (%s)\n", acc, runs,
                 accResult.isEmpty() ? "no result!" : "accepted");
     std::printf("showComplex(YWRZ)  median %.2f ms over %d runs (%s)\n", yw, runs,
-                t.SQLStr().isEmpty() ? "no result!" : "accepted");
-    bool accepted = !t.SQLStr().isEmpty();
+                ywResult.isEmpty() ? "no result!" : "accepted");
+    std::printf("showComplex(PJSBRZ) median %.2f ms over %d runs (%s)\n", pjsb, runs,
+                pjsbResult.isEmpty() ? "no result!" : "accepted");
+    std::printf("showComplex(PTFHRZ) median %.2f ms over %d runs (%s)\n", ptfh, runs,
+                ptfhResult.isEmpty() ? "no result!" : "accepted");
+    bool accepted = !ywResult.isEmpty() && !pjsbResult.isEmpty() && !ptfhResult.isEmpty();
 
     const double yy = medianMs(runs, [&] {
         enterOnNextDialog("BtnOk");

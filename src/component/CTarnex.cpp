@@ -3,6 +3,8 @@
 
 #include "component/LogTypeRoute.h"
 #include "dialogs/logs/frmHYLog.h"
+#include "dialogs/logs/frmPJSBLog.h"
+#include "dialogs/logs/frmPTFHLog.h"
 #include "dialogs/logs/frmSealResultStat.h"
 #include "dialogs/logs/frmYWLog.h"
 #include "dialogs/logs/frmYYLog.h"
@@ -218,6 +220,32 @@ void CTarnex::Private::runComplex(LogTypeRoute::Dialog dialog, const ComplexArgs
         return;
     case Dialog::ChequeSeriesNo:
         sqlStr = runSingleField<frmChequeSeriesNo>("txtChequeSeriesNo", args.lAccLen);
+        return;
+    case Dialog::PJSBLog:
+        sqlStr = runDialog<frmPJSBLog>([&](frmPJSBLog &f) {
+            f.ShowWDH = args.ShowWDH;
+            f.setMaxLength(QStringLiteral("TxtBZP"), args.lChequeLen);
+            f.setMaxLength(QStringLiteral("TxtEZP"), args.lChequeLen);
+            f.setMaxLength(QStringLiteral("TxtHy"), args.lClerkLen);
+            f.setMaxLength(QStringLiteral("TxtAccNo"), args.lAccLen);
+            f.setPzId(args.arrTmpIdA);
+            f.setPzType(args.arrTmpDesA);
+            f.lPzCount = args.lTmpCountA;
+            f.showPzDes();
+            f.setPjsbId(args.arrTmpIdB);
+            f.setPjsbResult(args.arrTmpDesB);
+            f.lPjsbCount = args.lTmpCountB;
+            f.showPjsbResultDes();
+        });
+        return;
+    case Dialog::PTFHLog:
+        sqlStr = runDialog<frmPTFHLog>([&](frmPTFHLog &f) {
+            f.ShowWDH = args.ShowWDH;
+            f.ShowYJK = args.ShowYJK;
+            f.ShowOpCode = args.ShowOpCode;
+            f.setMaxLength(QStringLiteral("TxtHy"), args.lClerkLen);
+            f.setMaxLength(QStringLiteral("TxtAccNo"), args.lAccLen);
+        });
         return;
     default:
         break;
