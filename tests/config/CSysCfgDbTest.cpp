@@ -7,12 +7,10 @@
 #include <tarnex/CSysCfg.h>
 #include <tarnex/CSysCfgDb.h>
 
-#include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QMetaMethod>
 #include <QMetaObject>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,16 +34,8 @@ void expectSealConnectionFailure(CSysCfgDb &cfg, const QByteArray &server)
 // Runs body with no message box expected; a box that shows up anyway is closed and reported.
 template <class F> void quietly(F body)
 {
-    auto shown = std::make_shared<QString>();
-    QTimer::singleShot(0, [shown] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            *shown = box->text();
-            box->reject();
-        }
-    });
-    body();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(shown->isEmpty()) << "unexpected message: " << shown->toStdString();
+    const QString shown = ModalDriver::closingAnyMessage(body);
+    EXPECT_TRUE(shown.isEmpty()) << "unexpected message: " << shown.toStdString();
 }
 
 class CSysCfgDbOn : public ::testing::TestWithParam<TestDatabase::Backend>
