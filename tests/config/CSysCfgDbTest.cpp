@@ -52,11 +52,7 @@ protected:
             "OtherCurrencyId varchar(10), OtherCurrencyName varchar(40), OtherAccTypeName varchar(40), "
             "OtherAccStateWordId integer, OtherAccStateWordName varchar(40))")));
         // Stored out of RefId order, with rows that each dictionary skips.
-        ASSERT_TRUE(m_db->insertRows(QStringLiteral("ref_ImportAcc"),
-                                     {"RefId", "OtherAccStateId", "OtherAccStateName", "OtherCurrencyId",
-                                      "OtherCurrencyName", "OtherAccTypeName", "OtherAccStateWordId",
-                                      "OtherAccStateWordName"},
-                                     {{3, "S3", "冻结", "", "", "对公", 0, "none"},
+        ASSERT_TRUE(insertImportRows({{3, "S3", "冻结", "", "", "对公", 0, "none"},
                                       {1, "S1", "正常", "CNY", "人民币", "", 7, "七"},
                                       {2, "", "skipped", "USD", "美元", "储蓄", 12, "十二"},
                                       {4, "S4", "销户", "HKD", "港币", "O'Brien", -3, "负三"}}));
@@ -77,6 +73,15 @@ protected:
                                                                     : QStringLiteral("varchar(20)"),
                                 GetParam() == TestDatabase::MariaDb ? QStringLiteral("datetime")
                                                                     : QStringLiteral("varchar(20)"))));
+    }
+
+    bool insertImportRows(const QList<QVariantList> &rows)
+    {
+        return m_db->insertRows(QStringLiteral("ref_ImportAcc"),
+                                {"RefId", "OtherAccStateId", "OtherAccStateName", "OtherCurrencyId",
+                                 "OtherCurrencyName", "OtherAccTypeName", "OtherAccStateWordId",
+                                 "OtherAccStateWordName"},
+                                rows);
     }
 
     void useProfile(const QByteArray &mode)
@@ -227,11 +232,7 @@ TEST_P(CSysCfgDbOn, dictionaryFailingInItsRowsKeepsNoRowOfAnEarlierLoad)
     ASSERT_EQ(cfg.GetAccStateWordName(2), QStringLiteral("负三"));
     // four rows now, the third of which does not fit a 16-bit id
     ASSERT_TRUE(m_db->exec(QStringLiteral("delete from ref_ImportAcc")));
-    ASSERT_TRUE(m_db->insertRows(QStringLiteral("ref_ImportAcc"),
-                                 {"RefId", "OtherAccStateId", "OtherAccStateName", "OtherCurrencyId",
-                                  "OtherCurrencyName", "OtherAccTypeName", "OtherAccStateWordId",
-                                  "OtherAccStateWordName"},
-                                 {{1, "", "", "", "", "", 1, "一"},
+    ASSERT_TRUE(insertImportRows({{1, "", "", "", "", "", 1, "一"},
                                   {2, "", "", "", "", "", 2, "二"},
                                   {3, "", "", "", "", "", 70000, "too big"},
                                   {4, "", "", "", "", "", 4, "四"}}));
