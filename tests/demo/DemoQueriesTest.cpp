@@ -435,7 +435,7 @@ void DemoQueriesTest::windowShowsTheRowsAndCancelled()
                   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d,
                                   Qt::Key_Escape);
               });
-    QCOMPARE(status->text(), QStringLiteral("cancelled"));
+    QCOMPARE(status->text(), QStringLiteral("已取消"));
     QCOMPARE(table->model()->rowCount(), 0);
     QCOMPARE(sqlStr->toPlainText(), QString());
 }
