@@ -130,6 +130,8 @@ DemoWindow::DemoWindow(const QString &folder, QWidget *parent)
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // Columns fit the rows of the first page: more would read pages nobody looks at.
+    m_table->horizontalHeader()->setResizeContentsPrecision(PagedSqlModel::kPageRows - 1);
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_table->horizontalHeader()->setSortIndicatorShown(true);
     m_table->setSortingEnabled(true);
