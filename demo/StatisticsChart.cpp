@@ -30,8 +30,11 @@ void StatisticsChart::clear()
     m_notPassed.clear();
     QChart *chart = m_view->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis *axis : chart->axes())
+    // A removed axis is the caller's again; the series go with removeAllSeries().
+    for (QAbstractAxis *axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     chart->setTitle(QStringLiteral("验印结果统计"));
 }
 

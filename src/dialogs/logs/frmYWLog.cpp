@@ -74,6 +74,7 @@ frmYWLog::frmYWLog(QWidget *parent)
     };
     int row = 0;
     for (const auto &r : rows) {
+        r.label->setBuddy(r.field);
         grid->addWidget(r.label, row, 0);
         grid->addWidget(r.field, row, 1);
         ++row;
