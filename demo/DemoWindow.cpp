@@ -144,8 +144,8 @@ DemoWindow::DemoWindow(const QString &folder, QWidget *parent)
     m_table->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_chart = new StatisticsChart(split);
     m_chart->hide();
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
     right->addWidget(split, 1);
     columns->addLayout(right, 1);
     setCentralWidget(central);

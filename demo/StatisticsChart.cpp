@@ -5,7 +5,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QStackedBarSeries>
+#include <QHorizontalStackedBarSeries>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -62,15 +62,16 @@ bool StatisticsChart::setRows(const QAbstractItemModel &model, const QStringList
     for (int r = 0; r < model.rowCount(); ++r) {
         const qreal p = model.index(r, passed).data().toDouble();
         const qreal n = model.index(r, notPassed).data().toDouble();
-        m_categories.append(model.index(r, opcode).data().toString() + u'\n' +
-                            model.index(r, percent).data().toString());
+        m_categories.append(model.index(r, opcode).data().toString() + QStringLiteral(" (") +
+                            model.index(r, percent).data().toString() + u')');
         m_passed.append(p);
         m_notPassed.append(n);
         *passedSet << p;
         *notPassedSet << n;
         highest = std::max(highest, p + n);
     }
-    auto *series = new QStackedBarSeries;
+    // Bars across the chart: the operators' codes and percentages stay readable for a few dozen operators.
+    auto *series = new QHorizontalStackedBarSeries;
     series->append(passedSet);
     series->append(notPassedSet);
     series->setLabelsVisible(true);
@@ -78,14 +79,18 @@ bool StatisticsChart::setRows(const QAbstractItemModel &model, const QStringList
     chart->addSeries(series);
     auto *x = new QBarCategoryAxis;
     x->append(m_categories);
-    x->setTitleText(QStringLiteral("操作员 / 通过率"));
-    chart->addAxis(x, Qt::AlignBottom);
+    // Small enough for one line a bar beside a few dozen bars; a label without room is cut to "...".
+    QFont small = x->labelsFont();
+    small.setPointSizeF(std::min<qreal>(small.pointSizeF() > 0 ? small.pointSizeF() : 9, 8));
+    x->setLabelsFont(small);
+    x->setTruncateLabels(false);
+    chart->addAxis(x, Qt::AlignLeft);
     series->attachAxis(x);
     auto *y = new QValueAxis;
     y->setRange(0, highest > 0 ? highest : 1);
     y->setLabelFormat(QStringLiteral("%d"));
     y->setTitleText(QStringLiteral("票据张数"));
-    chart->addAxis(y, Qt::AlignLeft);
+    chart->addAxis(y, Qt::AlignBottom);
     series->attachAxis(y);
     chart->legend()->setAlignment(Qt::AlignBottom);
     return true;

@@ -9,7 +9,7 @@ class QChart;
 class QChartView;
 
 /// The seal result statistics as a chart beside their rows: one stacked bar per operator, passed and not
-/// passed, its pass percentage under the operator's code.
+/// passed, named by the operator's code and pass percentage.
 class StatisticsChart : public QWidget
 {
     Q_OBJECT
@@ -22,7 +22,7 @@ public:
     bool setRows(const QAbstractItemModel &model, const QStringList &columns);
     void clear();
 
-    /// What the chart shows: one category a bar ("1003\n66.67%"), and the bars' two values.
+    /// What the chart shows: one category a bar ("1003 (66.67%)"), and the bars' two values.
     QStringList categories() const { return m_categories; }
     QList<qreal> passed() const { return m_passed; }
     QList<qreal> notPassed() const { return m_notPassed; }

@@ -361,7 +361,7 @@ void DemoBrowserTest::statisticsShowTheirRowsAndAChartPerOperator()
         const auto [total, passed] = expected.at(opcode);
         const QString percent = QString::number(passed * 100.0 / total, 'f', 2) + u'%';
         QCOMPARE(rows->index(r, columnNamed(*rows, "percent")).data().toString(), percent);
-        QCOMPARE(chart->categories().at(r), opcode + u'\n' + percent);
+        QCOMPARE(chart->categories().at(r), opcode + QStringLiteral(" (") + percent + u')');
         QCOMPARE(chart->passed().at(r), qreal(passed));
         QCOMPARE(chart->notPassed().at(r), qreal(total - passed));
         percentages.insert(percent);
