@@ -86,6 +86,19 @@ QString matchKey(const QString &wdh)
     return key;
 }
 
+// A branch number as a log line can show it: control characters and what is no character as \uXXXX.
+QByteArray printable(const QString &wdh)
+{
+    QString out;
+    for (const QChar c : wdh) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.isSurrogate())
+            out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out.toUtf8();
+}
+
 } // namespace
 
 struct CHy::Private
@@ -271,8 +284,7 @@ QString CHy::GetBelongedWDHS(const QString &wdh)
         } else {
             qWarning("tarnex: branch %s below %s left out of the branch list: its number holds a NUL or an "
                      "unpaired surrogate",
-                     qUtf8Printable(mdlTarnex::LiteralText(branch)),
-                     qUtf8Printable(mdlTarnex::LiteralText(wdh)));
+                     printable(branch).constData(), printable(wdh).constData());
         }
         last = branch;
         const QStringList children = below.value(branch);
