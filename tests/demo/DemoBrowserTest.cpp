@@ -1,6 +1,7 @@
 // The demo window as a log browser: column titles, reading on demand, sorting by a header, copying, the CSV
 // and PDF exports, running a query again, the statistics chart, the status bar and the outcome lines.
 #include "DemoDatabase.h"
+#include "DemoSample.h"
 #include "DemoWindow.h"
 #include "PagedSqlModel.h"
 #include "QtTranslations.h"
@@ -38,27 +39,16 @@
 
 namespace {
 
-const QDate kAnchor(2025, 6, 30);
-
-// Rows of the demo file read past the demo's own code.
+// Rows of the demo file read past the demo's own code, as texts.
 QList<QStringList> readRows(const QString &file, const QString &sql)
 {
-    const QString name = QStringLiteral("expect-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QList<QStringList> rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.open();
-        QSqlQuery q(db);
-        q.exec(sql);
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; q.value(i).isValid(); ++i)
-                row.append(q.value(i).toString());
-            rows.append(row);
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
+    DemoSample::read(file, sql, [&rows](const QSqlRecord &record) {
+        QStringList row;
+        for (int i = 0; i < record.count(); ++i)
+            row.append(record.value(i).toString());
+        rows.append(row);
+    });
     return rows;
 }
 
@@ -147,9 +137,9 @@ private:
 void DemoBrowserTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_demo = std::make_unique<DemoDatabase>(m_dir.path(), kAnchor);
-    QVERIFY2(m_demo->prepare(), qPrintable(m_demo->errorText()));
-    m_demo->activate();
+    QString error;
+    m_demo = DemoSample::prepare(m_dir.path(), &error);
+    QVERIFY2(m_demo, qPrintable(error));
 }
 
 void DemoBrowserTest::init()
