@@ -135,7 +135,7 @@ bool PagedSqlModel::forEachRow(const std::function<void(const QStringList &row)>
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
     if (!query.exec(orderedStatement())) {
-        const_cast<PagedSqlModel *>(this)->m_error = m_connection->scrub(query.lastError().text());
+        m_error = m_connection->scrub(query.lastError().text());
         return false;
     }
     QStringList values;

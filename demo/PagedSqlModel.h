@@ -69,7 +69,7 @@ private:
     int m_rows = 0;
     int m_sortColumn = -1;
     Qt::SortOrder m_order = Qt::AscendingOrder;
-    QString m_error;
+    mutable QString m_error; // also the failure of a read for an export
     mutable QHash<int, QList<QVariantList>> m_pages;
     mutable QList<int> m_recent; // page numbers, the most recently used last
     mutable int m_pagesRead = 0;
