@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -316,20 +317,38 @@ void DemoWindow::copySelection()
 
 bool DemoWindow::exportCsv(const QString &file)
 {
-    QString error;
-    if (!ResultExport::writeCsv(*m_model, file, &error)) {
-        setStatus(QStringLiteral("导出失败: ") + error, true);
-        return false;
-    }
-    setStatus(QStringLiteral("共 %1 行, 已导出到 %2").arg(m_model->rowCount()).arg(file), false);
-    return true;
+    return exportTo(file, [this, &file](QString *error, const ResultExport::Progress &progress) {
+        return ResultExport::writeCsv(*m_model, file, error, progress);
+    });
 }
 
 bool DemoWindow::exportPdf(const QString &file)
 {
+    return exportTo(file, [this, &file](QString *error, const ResultExport::Progress &progress) {
+        return ResultExport::writePdf(*m_model, m_call->text(), lastFilter(), file, error, progress);
+    });
+}
+
+bool DemoWindow::exportTo(const QString &file,
+                          const std::function<bool(QString *, const ResultExport::Progress &)> &write)
+{
+    // A log of millions of rows takes a while: the window shows how far it got and can stop it.
+    QProgressDialog progress(QStringLiteral("正在导出到 %1 …").arg(file), QStringLiteral("取消"), 0,
+                             m_model->rowCount(), this);
+    progress.setObjectName(QStringLiteral("exportProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setValue(0);
     QString error;
-    if (!ResultExport::writePdf(*m_model, m_call->text(), lastFilter(), file, &error)) {
-        setStatus(QStringLiteral("导出失败: ") + error, true);
+    const bool ok = write(&error, [&progress](int rows) {
+        progress.setValue(rows);
+        QApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.reset();
+    if (!ok) {
+        setStatus(error == ResultExport::stoppedText() ? error : QStringLiteral("导出失败: ") + error,
+                  error != ResultExport::stoppedText());
         return false;
     }
     setStatus(QStringLiteral("共 %1 行, 已导出到 %2").arg(m_model->rowCount()).arg(file), false);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "QueryKind.h"
+#include "ResultExport.h"
 
 #include <QHash>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -60,6 +62,8 @@ private:
     void setStatus(const QString &text, bool failure);
     void changeProfile(int index);
     void chooseExport(bool pdf);
+    bool exportTo(const QString &file,
+                  const std::function<bool(QString *error, const ResultExport::Progress &progress)> &write);
     void finish(const QueryKind &kind);
     void updateActions();
 

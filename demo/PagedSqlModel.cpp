@@ -128,7 +128,7 @@ const QList<QVariantList> *PagedSqlModel::page(int number) const
     return &m_pages.insert(number, rows).value();
 }
 
-bool PagedSqlModel::forEachRow(const std::function<void(const QStringList &row)> &row) const
+bool PagedSqlModel::forEachRow(const std::function<bool(const QStringList &row)> &row) const
 {
     if (!m_connection)
         return m_error.isEmpty();
@@ -143,7 +143,8 @@ bool PagedSqlModel::forEachRow(const std::function<void(const QStringList &row)>
         values.clear();
         for (int i = 0; i < m_columns.size(); ++i)
             values.append(query.value(i).toString());
-        row(values);
+        if (!row(values))
+            break;
     }
     return true;
 }

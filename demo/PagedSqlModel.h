@@ -48,9 +48,9 @@ public:
     /// Statements run for pages since the last setStatement (for the tests of reading on demand).
     int pagesRead() const { return m_pagesRead; }
 
-    /// Every row of the result in the current order, read past the page cache; false with error() when the
-    /// database fails; row gets the values as texts.
-    bool forEachRow(const std::function<void(const QStringList &row)> &row) const;
+    /// Every row of the result in the current order, read past the page cache; row gets the values as texts
+    /// and returns false to stop. False with error() when the database fails (a stop is no failure).
+    bool forEachRow(const std::function<bool(const QStringList &row)> &row) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

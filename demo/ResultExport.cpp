@@ -3,6 +3,7 @@
 #include "PagedSqlModel.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFontMetrics>
 #include <QMap>
 #include <QPainter>
@@ -50,6 +51,28 @@ QString csvLine(const QStringList &fields)
 
 namespace {
 
+constexpr int kProgressEvery = 500;
+
+// Tells progress every few hundred rows; false once it asked to stop.
+class Counter
+{
+public:
+    explicit Counter(const Progress &progress) : m_progress(progress) {}
+    bool next()
+    {
+        ++m_rows;
+        if (m_progress && m_rows % kProgressEvery == 0 && !m_progress(m_rows))
+            m_stopped = true;
+        return !m_stopped;
+    }
+    bool stopped() const { return m_stopped; }
+
+private:
+    const Progress &m_progress;
+    int m_rows = 0;
+    bool m_stopped = false;
+};
+
 QStringList titles(const PagedSqlModel &model)
 {
     QStringList list;
@@ -60,7 +83,12 @@ QStringList titles(const PagedSqlModel &model)
 
 } // namespace
 
-bool writeCsv(const PagedSqlModel &model, const QString &file, QString *error)
+QString stoppedText()
+{
+    return QStringLiteral("导出已取消");
+}
+
+bool writeCsv(const PagedSqlModel &model, const QString &file, QString *error, const Progress &progress)
 {
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)) {
@@ -69,9 +97,13 @@ bool writeCsv(const PagedSqlModel &model, const QString &file, QString *error)
     }
     out.write("\xEF\xBB\xBF");
     out.write(csvLine(titles(model)).toUtf8());
-    const bool read = model.forEachRow([&](const QStringList &row) { out.write(csvLine(row).toUtf8()); });
-    if (!read) {
-        *error = model.error();
+    Counter counter(progress);
+    const bool read = model.forEachRow([&](const QStringList &row) {
+        out.write(csvLine(row).toUtf8());
+        return counter.next();
+    });
+    if (!read || counter.stopped()) {
+        *error = read ? stoppedText() : model.error();
         out.cancelWriting();
         return false;
     }
@@ -170,7 +202,7 @@ private:
 } // namespace
 
 bool writePdf(const PagedSqlModel &model, const QString &query, const QString &filter, const QString &file,
-              QString *error)
+              QString *error, const Progress &progress)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -214,10 +246,15 @@ bool writePdf(const PagedSqlModel &model, const QString &query, const QString &f
             w = int(qint64(w) * report.width() / total);
     report.setColumns(heads, widths);
     report.header();
-    const bool read = model.forEachRow([&](const QStringList &row) { report.row(row); });
+    Counter counter(progress);
+    const bool read = model.forEachRow([&](const QStringList &row) {
+        report.row(row);
+        return counter.next();
+    });
     painter.end();
-    if (!read) {
-        *error = model.error();
+    if (!read || counter.stopped()) {
+        *error = read ? stoppedText() : model.error();
+        QFile::remove(file);
         return false;
     }
     if (report.failed() || printer.printerState() == QPrinter::Error) {

@@ -1,6 +1,6 @@
 // The demo's log browser over a business log of many rows (1,000,000 by default): the time to open the
 // unrestricted business log query, to scroll to its last row and to sort it by date, each until the rows
-// on the screen are painted. Run offscreen:
+// on the screen are painted; then the time to export every row to CSV. Run offscreen:
 //   QT_QPA_PLATFORM=offscreen bench_demo_browser [ROWS [FOLDER]]
 // FOLDER keeps the demo folder (and its database) for the next run; by default a temporary one is used.
 #include "DemoDatabase.h"
@@ -9,7 +9,9 @@
 #include "QueryKind.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -89,5 +91,16 @@ int main(int argc, char **argv)
     report("scroll to the last row", end);
     report("sort by date, ascending", sortUp);
     report("sort by date, descending", sortDown);
+
+    // Once: every row to a CSV file, as the window's export writes it.
+    const QString csv = QDir(temporary.path()).filePath(QStringLiteral("rows.csv"));
+    QElapsedTimer exportClock;
+    exportClock.start();
+    if (!window.exportCsv(csv)) {
+        std::fprintf(stderr, "%s\n", qPrintable(window.lastOutcome()));
+        return 1;
+    }
+    std::printf("%-28s %8.1f s, %.0f MB\n", "export every row to CSV", double(exportClock.elapsed()) / 1000,
+                double(QFileInfo(csv).size()) / 1e6);
     return 0;
 }

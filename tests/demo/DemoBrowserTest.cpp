@@ -3,11 +3,14 @@
 #include "DemoDatabase.h"
 #include "DemoSample.h"
 #include "DemoWindow.h"
+#include "HostQuery.h"
 #include "PagedSqlModel.h"
 #include "QtTranslations.h"
 #include "QueryKind.h"
+#include "ResultExport.h"
 #include "StatisticsChart.h"
 
+#include "db/DbConnection.h"
 #include "support/ModalDriver.h"
 
 #include <QAbstractButton>
@@ -15,6 +18,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +121,7 @@ private slots:
     void columnsHaveTitlesAndRowsAreReadAsTheViewScrolls();
     void headerClickSortsAndCtrlCCopiesTheSelection();
     void exportsWriteEveryRowToCsvAndPdf();
+    void stoppedExportLeavesNoFileAndFieldsAreQuotedWhereNeeded();
     void lastConditionsRunAgainAndEveryOutcomeIsReported();
     void statisticsShowTheirRowsAndAChartPerOperator();
     void statusBarKeepsTheFolderAfterTheMenu();
@@ -279,6 +284,44 @@ void DemoBrowserTest::exportsWriteEveryRowToCsvAndPdf()
                      3 ||
                  report.count("/Type /Page") - report.count("/Type /Pages") >= 3,
              "fewer than three pages");
+}
+
+void DemoBrowserTest::stoppedExportLeavesNoFileAndFieldsAreQuotedWhereNeeded()
+{
+    PagedSqlModel rows;
+    QString error;
+    std::unique_ptr<db::DbConnection> connection = HostQuery::open(&error);
+    QVERIFY2(connection, qPrintable(error));
+    QVERIFY(rows.setStatement(std::move(connection),
+                              QStringLiteral("with recursive n(x) as (select 1 union all select x + 1 from n "
+                                             "where x < 1200) select x as ID, 'a,b \"c\"' as OpName from n"),
+                              QStringLiteral("ywlog")));
+    QCOMPARE(rows.rowCount(), 1200);
+    for (const bool pdf : {false, true}) {
+        const QString file =
+            QDir(m_dir.path()).filePath(pdf ? QStringLiteral("stopped.pdf") : QStringLiteral("stopped.csv"));
+        QList<int> told;
+        const ResultExport::Progress stopAtThousand = [&told](int written) {
+            told.append(written);
+            return written < 1000;
+        };
+        const bool written = pdf ? ResultExport::writePdf(rows, QStringLiteral("q"), QStringLiteral("f"),
+                                                          file, &error, stopAtThousand)
+                                 : ResultExport::writeCsv(rows, file, &error, stopAtThousand);
+        QVERIFY(!written);
+        QCOMPARE(error, ResultExport::stoppedText());
+        QCOMPARE(told, (QList<int>{500, 1000}));
+        QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
+    }
+
+    const QString csv = QDir(m_dir.path()).filePath(QStringLiteral("quoted.csv"));
+    QVERIFY(ResultExport::writeCsv(rows, csv, &error));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.at(0), QByteArray("\xEF\xBB\xBF序号,柜员姓名\r"));
+    QCOMPARE(lines.at(1), QByteArray("1,\"a,b \"\"c\"\"\"\r"));
+    QCOMPARE(lines.size(), 1202);
 }
 
 void DemoBrowserTest::lastConditionsRunAgainAndEveryOutcomeIsReported()
