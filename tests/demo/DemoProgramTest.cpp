@@ -21,6 +21,7 @@ private slots:
     void unknownMemberIsRefusedBeforeAnythingIsMade();
     void headlessRunAnswersEveryMessageAndEnds_data();
     void headlessRunAnswersEveryMessageAndEnds();
+    void timeLimitEndsARunThatIsStillWaiting();
     void headlessRunWithoutAQuerySavesTheWindowAndEnds();
     void withoutADisplaySaysWhatToDo();
 
@@ -161,6 +162,22 @@ void DemoProgramTest::headlessRunAnswersEveryMessageAndEnds()
     QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
     QVERIFY2(r.out.contains(message), qPrintable(r.out));
     QVERIFY2(r.out.contains(outcome), qPrintable(r.out));
+}
+
+// The stand-in operator waits half a second before it confirms a dialog and again before it cancels one that
+// stays open, so a one-second limit always comes first: whatever is open is closed and the run still ends
+// with its outcome line.
+void DemoProgramTest::timeLimitEndsARunThatIsStillWaiting()
+{
+    const QString folder = folderWith("limited", "普通银行", "2");
+    QVERIFY(!folder.isEmpty());
+    const Run r = run({QStringLiteral("--time-limit"), QStringLiteral("1"), QStringLiteral("showAcc"),
+                       QStringLiteral("19")},
+                      folder);
+    QVERIFY2(r.finished && r.milliseconds < 15000, "the run did not end by itself");
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.out.contains(QStringLiteral("no outcome within 1 s")), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("showAcc 19: SQLStr=[] 已取消")), qPrintable(r.out));
 }
 
 void DemoProgramTest::headlessRunWithoutAQuerySavesTheWindowAndEnds()
