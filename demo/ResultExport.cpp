@@ -122,7 +122,6 @@ class Report
 public:
     Report(QPrinter &printer, QPainter &painter) : m_printer(printer), m_painter(painter)
     {
-        m_page = painter.viewport();
         m_page = QRect(0, 0, printer.width(), printer.height());
         m_line = QFontMetrics(painter.font(), &printer).lineSpacing();
         m_y = 0;
