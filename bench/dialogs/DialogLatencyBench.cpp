@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -38,21 +39,27 @@ void makeBranchTable(const QString &path)
         q.exec(QStringLiteral("create table WDDZ (WDH varchar(20), MASTERNO varchar(20))"));
         q.exec(QStringLiteral("insert into WDDZ values ('001', '000')"));
         q.exec(QStringLiteral("insert into WDDZ values ('0011', '001')"));
+        // The business date the statistics dialog reads.
+        q.exec(QStringLiteral("create table delcalender (curday varchar(20), deadline varchar(20))"));
+        q.exec(QStringLiteral("insert into delcalender values ('3000-01-01', '3009-11-13')"));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench"));
 }
 
-// Presses Enter in the named control of the next modal dialog as soon as it is on screen.
-void enterOnNextDialog(const char *control)
+// Presses Enter in the named control of the next modal dialog as soon as it is on screen, after typing text
+// into the field named by prefill, if any.
+void enterOnNextDialog(const char *control, const char *prefill = nullptr, const QString &text = QString())
 {
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [poll, control] {
+    *poll = [poll, control, prefill, text] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) {
             QTimer::singleShot(0, [poll] { (*poll)(); });
             return;
         }
+        if (prefill)
+            modal->findChild<QLineEdit *>(QLatin1String(prefill))->setText(text);
         QWidget *target = modal->findChild<QWidget *>(QLatin1String(control));
         target->setFocus();
         QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -89,8 +96,8 @@ int main(int argc, char **argv)
     const QString branches = QDir(dir.path()).filePath(QStringLiteral("branches.db"));
     makeBranchTable(branches);
     const QString ini = QDir(dir.path()).filePath(QStringLiteral("seal.ini"));
-    writeFile(ini,
-              "[DATABASESET]\r\nBASEMODE=SQLITE\r\n[SQLSERVER]\r\nLOCALBASE=" + branches.toUtf8() + "\r\n");
+    writeFile(ini, "[DATABASESET]\r\nBASEMODE=SQLITE\r\n[SQLSERVER]\r\nLOCALBASE=" + branches.toUtf8() +
+                       "\r\nSEALBASE=" + branches.toUtf8() + "\r\n");
     writeFile(QDir(dir.path()).filePath(QStringLiteral("CONVERT.INI")),
               "[SYSTEM]\r\nINITCFG=" + QFile::encodeName(ini) + "\r\n");
     qputenv("TARNEX_SYSTEM_DIR", QFile::encodeName(dir.path()));
@@ -106,11 +113,27 @@ int main(int argc, char **argv)
         t.showComplex(QStringLiteral("YWRZ"), {1, 2}, {QStringLiteral("Deposit"), QStringLiteral("Draw")}, {},
                       {}, 2, 0, 4, 19, 0, true, true);
     });
+    const QString ywResult = t.SQLStr();
+    const double pjsb = medianMs(runs, [&] {
+        enterOnNextDialog("CmdYes");
+        t.showComplex(QStringLiteral("PJSBRZ"), {1, 2}, {QStringLiteral("支票"), QStringLiteral("汇票")}, {1},
+                      {QStringLiteral("识别成功")}, 2, 1, 4, 19, 8, true);
+    });
+    const QString pjsbResult = t.SQLStr();
+    const double ptfh = medianMs(runs, [&] {
+        enterOnNextDialog("BtnOk");
+        t.showComplex(QStringLiteral("PTFHRZ"), {}, {}, {}, {}, 0, 0, 4, 19, 0, true, true, true);
+    });
+    const QString ptfhResult = t.SQLStr();
     std::printf("showAcc            median %.2f ms over %d runs (%s)\n", acc, runs,
                 accResult.isEmpty() ? "no result!" : "accepted");
     std::printf("showComplex(YWRZ)  median %.2f ms over %d runs (%s)\n", yw, runs,
-                t.SQLStr().isEmpty() ? "no result!" : "accepted");
-    bool accepted = !t.SQLStr().isEmpty();
+                ywResult.isEmpty() ? "no result!" : "accepted");
+    std::printf("showComplex(PJSBRZ) median %.2f ms over %d runs (%s)\n", pjsb, runs,
+                pjsbResult.isEmpty() ? "no result!" : "accepted");
+    std::printf("showComplex(PTFHRZ) median %.2f ms over %d runs (%s)\n", ptfh, runs,
+                ptfhResult.isEmpty() ? "no result!" : "accepted");
+    bool accepted = !ywResult.isEmpty() && !pjsbResult.isEmpty() && !ptfhResult.isEmpty();
 
     const double yy = medianMs(runs, [&] {
         enterOnNextDialog("BtnOk");
@@ -128,6 +151,24 @@ int main(int argc, char **argv)
                       4, 0, 0, true);
     });
     std::printf("showComplex(HYRZ)  median %.2f ms over %d runs (%s)\n", hy, runs,
+                t.SQLStr().isEmpty() ? "no result!" : "accepted");
+    accepted = accepted && !t.SQLStr().isEmpty();
+
+    const double zpgl = medianMs(runs, [&] {
+        enterOnNextDialog("CmdYes");
+        t.showComplex(QStringLiteral("ZPGLRZ"), {1, 2}, {QStringLiteral("支票"), QStringLiteral("本票")}, {},
+                      {}, 2, 0, 4, 19, 8);
+    });
+    std::printf("showComplex(ZPGLRZ) median %.2f ms over %d runs (%s)\n", zpgl, runs,
+                t.SQLStr().isEmpty() ? "no result!" : "accepted");
+    accepted = accepted && !t.SQLStr().isEmpty();
+
+    // An end date before today asks no question; the kept dialog loads afresh at every call.
+    const double stat = medianMs(runs, [&] {
+        enterOnNextDialog("cmdOK", "maskEndDate", QStringLiteral("2009-11-12"));
+        t.showComplex(QStringLiteral("SEALRESULTSTAT"), {}, {}, {}, {}, 0, 0, 4);
+    });
+    std::printf("showComplex(SEALRESULTSTAT) median %.2f ms over %d runs (%s)\n", stat, runs,
                 t.SQLStr().isEmpty() ? "no result!" : "accepted");
     accepted = accepted && !t.SQLStr().isEmpty();
 

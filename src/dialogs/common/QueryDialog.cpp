@@ -109,6 +109,14 @@ void QueryDialog::ensureLoaded()
     load();
 }
 
+void QueryDialog::unload()
+{
+    if (!m_loaded)
+        return;
+    m_loaded = false;
+    unloaded();
+}
+
 void QueryDialog::setMaxLength(const QString &field, qint32 length)
 {
     ensureLoaded();
@@ -145,6 +153,13 @@ QLabel *QueryDialog::label(const char *name, const QString &text, QWidget *buddy
     l->setObjectName(QLatin1String(name));
     if (buddy)
         l->setBuddy(buddy);
+    return l;
+}
+
+QLabel *QueryDialog::label(const char *name, int index, const QString &text, QWidget *buddy)
+{
+    QLabel *l = label(name, text, buddy);
+    l->setProperty("Index", index);
     return l;
 }
 
@@ -328,6 +343,12 @@ bool QueryDialog::handleKey(QWidget *control, QKeyEvent *event)
     }
     if (!rule)
         return false;
+    if (event->key() == Qt::Key_Down && rule->downStep) {
+        bool goOn = false;
+        guarded(this, [&] { goOn = rule->downStep(); });
+        if (!goOn)
+            return true;
+    }
     const KeyMove move = event->key() == Qt::Key_Down ? rule->down
                          : event->key() == Qt::Key_Up ? rule->up
                                                       : KeyMove::Pass;

@@ -1,6 +1,7 @@
 #include "dialogs/simple/SingleFieldDialog.h"
 
 #include "component/mdlTarnex.h"
+#include "dialogs/common/BranchPattern.h"
 #include "dialogs/common/FilterValues.h"
 
 #include <tarnex/CSysCfg.h>
@@ -39,8 +40,8 @@ QString accClause(const QString &pattern, const CSysCfg *)
 
 QString wdhClause(const QString &pattern, const CSysCfg *)
 {
-    return QStringLiteral(" where  ( WDH LIKE '") + pattern.toUpper() + QStringLiteral("' or  WDH LIKE '") +
-           pattern.toLower() + QStringLiteral("')");
+    return BranchPattern::bothCases(pattern, QLatin1String(" where  ( WDH LIKE '"),
+                                    QLatin1String("' or  WDH LIKE '"));
 }
 
 QString chequeSeriesNoClause(const QString &pattern, const CSysCfg *)
