@@ -1,5 +1,6 @@
-// Median time from a CTarnex call to its dialog being shown and accepted by a scripted Enter, one row a call,
-// each beside its floor driven the same way: a bare Qt dialog with the same kind of controls, which for a
+// Median time from a CTarnex call to its dialog being shown and accepted by a scripted Enter, one row a call
+// (showAcc and the log dialogs over an SQLite branch table), where one is given beside its floor driven the
+// same way: a bare Qt dialog with the same kind of controls, which for a
 // dialog with a branch field also opens the same SQLite file and counts the branch table. Run offscreen:
 // QT_QPA_PLATFORM=offscreen.
 #include <tarnex/CTarnex.h>
@@ -46,21 +47,27 @@ void makeBranchTable(const QString &path)
         q.exec(QStringLiteral("create table WDDZ (WDH varchar(20), MASTERNO varchar(20))"));
         q.exec(QStringLiteral("insert into WDDZ values ('001', '000')"));
         q.exec(QStringLiteral("insert into WDDZ values ('0011', '001')"));
+        // The business date the statistics dialog reads.
+        q.exec(QStringLiteral("create table delcalender (curday varchar(20), deadline varchar(20))"));
+        q.exec(QStringLiteral("insert into delcalender values ('3000-01-01', '3009-11-13')"));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench"));
 }
 
-// Presses Enter in the named control of the next modal dialog as soon as it is on screen.
-void enterOnNextDialog(const char *control)
+// Presses Enter in the named control of the next modal dialog as soon as it is on screen, after typing text
+// into the field named by prefill, if any.
+void enterOnNextDialog(const char *control, const char *prefill = nullptr, const QString &text = QString())
 {
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [poll, control] {
+    *poll = [poll, control, prefill, text] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) {
             QTimer::singleShot(0, [poll] { (*poll)(); });
             return;
         }
+        if (prefill)
+            modal->findChild<QLineEdit *>(QLatin1String(prefill))->setText(text);
         QWidget *target = modal->findChild<QWidget *>(QLatin1String(control));
         target->setFocus();
         QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -145,7 +152,7 @@ struct Row
 {
     const char *name;
     std::function<bool()> call; // true when the call gave a result
-    const char *floorName;
+    const char *floorName;      // nullptr: no floor measured
     std::function<void()> floor;
     double goal; // the ratio to the floor the call should stay within
 };
@@ -173,8 +180,8 @@ int main(int argc, char **argv)
     const QString branches = QDir(dir.path()).filePath(QStringLiteral("branches.db"));
     makeBranchTable(branches);
     const QString ini = QDir(dir.path()).filePath(QStringLiteral("seal.ini"));
-    writeFile(ini,
-              "[DATABASESET]\r\nBASEMODE=SQLITE\r\n[SQLSERVER]\r\nLOCALBASE=" + branches.toUtf8() + "\r\n");
+    writeFile(ini, "[DATABASESET]\r\nBASEMODE=SQLITE\r\n[SQLSERVER]\r\nLOCALBASE=" + branches.toUtf8() +
+                       "\r\nSEALBASE=" + branches.toUtf8() + "\r\n");
     writeFile(QDir(dir.path()).filePath(QStringLiteral("CONVERT.INI")),
               "[SYSTEM]\r\nINITCFG=" + QFile::encodeName(ini) + "\r\n");
     qputenv("TARNEX_SYSTEM_DIR", QFile::encodeName(dir.path()));
@@ -197,16 +204,69 @@ int main(int argc, char **argv)
              return !t.SQLStr().isEmpty();
          },
          "bare twin with its branch table", [&] { bareBusinessLogTwin(branches); }, 1.5},
+        {"showComplex(PJSBRZ)",
+         [&] {
+             enterOnNextDialog("CmdYes");
+             t.showComplex(QStringLiteral("PJSBRZ"), {1, 2}, {QStringLiteral("支票"), QStringLiteral("汇票")},
+                           {1}, {QStringLiteral("识别成功")}, 2, 1, 4, 19, 8, true);
+             return !t.SQLStr().isEmpty();
+         },
+         nullptr, nullptr, 0},
+        {"showComplex(PTFHRZ)",
+         [&] {
+             enterOnNextDialog("BtnOk");
+             t.showComplex(QStringLiteral("PTFHRZ"), {}, {}, {}, {}, 0, 0, 4, 19, 0, true, true, true);
+             return !t.SQLStr().isEmpty();
+         },
+         nullptr, nullptr, 0},
+        {"showComplex(YYRZ)",
+         [&] {
+             enterOnNextDialog("BtnOk");
+             t.showComplex(QStringLiteral("YYRZ"), {1, 2}, {QStringLiteral("人工"), QStringLiteral("自动")},
+                           {0, 1}, {QStringLiteral("通过"), QStringLiteral("不通过")}, 2, 2, 4, 19, 8, true,
+                           true);
+             return !t.SQLStr().isEmpty();
+         },
+         nullptr, nullptr, 0},
+        {"showComplex(HYRZ)",
+         [&] {
+             enterOnNextDialog("BtnOk");
+             t.showComplex(QStringLiteral("HYRZ"), {1, 2, 3},
+                           {QStringLiteral("新增"), QStringLiteral("删除"), QStringLiteral("修改")}, {}, {},
+                           3, 0, 4, 0, 0, true);
+             return !t.SQLStr().isEmpty();
+         },
+         nullptr, nullptr, 0},
+        {"showComplex(ZPGLRZ)",
+         [&] {
+             enterOnNextDialog("CmdYes");
+             t.showComplex(QStringLiteral("ZPGLRZ"), {1, 2}, {QStringLiteral("支票"), QStringLiteral("本票")},
+                           {}, {}, 2, 0, 4, 19, 8);
+             return !t.SQLStr().isEmpty();
+         },
+         nullptr, nullptr, 0},
+        // An end date before today asks no question; the kept dialog loads afresh at every call.
+        {"showComplex(SEALRESULTSTAT)",
+         [&] {
+             enterOnNextDialog("cmdOK", "maskEndDate", QStringLiteral("2009-11-12"));
+             t.showComplex(QStringLiteral("SEALRESULTSTAT"), {}, {}, {}, {}, 0, 0, 4);
+             return !t.SQLStr().isEmpty();
+         },
+         nullptr, nullptr, 0},
     };
     bool allAccepted = true;
     for (const Row &row : rows) {
         bool accepted = true;
         const double call = medianMs(runs, [&] { accepted = row.call() && accepted; });
-        const double floor = medianMs(runs, row.floor);
         allAccepted = allAccepted && accepted;
-        std::printf("%-18s median %.3f ms, %-32s %.3f ms, ratio %.2f (goal %.1f) over %d runs%s\n", row.name,
-                    call, row.floorName, floor, call / floor, row.goal, runs,
-                    accepted ? "" : " (no result!)");
+        const char *outcome = accepted ? "" : " (no result!)";
+        if (!row.floor) {
+            std::printf("%-27s median %.3f ms over %d runs%s\n", row.name, call, runs, outcome);
+            continue;
+        }
+        const double floor = medianMs(runs, row.floor);
+        std::printf("%-27s median %.3f ms, %-32s %.3f ms, ratio %.2f (goal %.1f) over %d runs%s\n", row.name,
+                    call, row.floorName, floor, call / floor, row.goal, runs, outcome);
     }
     return allAccepted ? 0 : 1;
 }

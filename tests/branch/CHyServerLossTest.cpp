@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // A private server with a two-branch table, and seal.ini pointing at it.
@@ -91,20 +93,32 @@ void expectNewDirectoryFailsWithinTenSeconds(const MariaDbServer &server)
     EXPECT_EQ(later.IsWdhExist(QStringLiteral("001")), -1);
 }
 
+// Each test has a server of its own, since it stops or freezes it; the shared one stays up for everybody
+// else. The directory is connected and answers before the server's trouble begins.
+class CHyServerLoss : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!m_branches.start())
+            GTEST_SKIP() << m_branches.whyNot.toStdString();
+        m_directory = std::make_unique<CHy>();
+        ASSERT_TRUE(m_directory->isConnected()) << m_directory->szErr.toStdString();
+        ASSERT_EQ(m_directory->IsWdhExist(QStringLiteral("001")), 1);
+    }
+
+    BranchServer m_branches;
+    std::unique_ptr<CHy> m_directory;
+};
+
 } // namespace
 
 // The server goes away while a directory is open: every answer afterwards is "no answer", quickly, and
-// nothing crashes. A server of the test's own, so the shared one stays up for everybody else.
-TEST(CHyServerLoss, stoppedServerGivesNoAnswerAndCleanFailures)
+// nothing crashes.
+TEST_F(CHyServerLoss, stoppedServerGivesNoAnswerAndCleanFailures)
 {
-    BranchServer branches;
-    if (!branches.start())
-        GTEST_SKIP() << branches.whyNot.toStdString();
-    MariaDbServer &server = *branches.server;
-
-    CHy directory;
-    ASSERT_TRUE(directory.isConnected()) << directory.szErr.toStdString();
-    ASSERT_EQ(directory.IsWdhExist(QStringLiteral("001")), 1);
+    MariaDbServer &server = *m_branches.server;
+    CHy &directory = *m_directory;
     ASSERT_EQ(directory.GetBelongedWDHS(QStringLiteral("001")), QStringLiteral("'0011'"));
     const QString listBefore = directory.sz_wdhs;
 
@@ -125,16 +139,10 @@ TEST(CHyServerLoss, stoppedServerGivesNoAnswerAndCleanFailures)
 }
 
 // A server that accepts and never answers (frozen): no call of the directory waits 10 seconds.
-TEST(CHyServerLoss, silentServerEndsEveryCallWithinTenSeconds)
+TEST_F(CHyServerLoss, silentServerEndsEveryCallWithinTenSeconds)
 {
-    BranchServer branches;
-    if (!branches.start())
-        GTEST_SKIP() << branches.whyNot.toStdString();
-    MariaDbServer &server = *branches.server;
-
-    CHy directory;
-    ASSERT_TRUE(directory.isConnected()) << directory.szErr.toStdString();
-    ASSERT_EQ(directory.IsWdhExist(QStringLiteral("001")), 1);
+    MariaDbServer &server = *m_branches.server;
+    CHy &directory = *m_directory;
     ASSERT_TRUE(server.silence(true));
 
     QElapsedTimer timer;

@@ -110,9 +110,13 @@ private slots:
         std::unique_ptr<QObject> t(tarnex::createObject(QStringLiteral("CTarnex")));
         QString opened;
         cancelNextDialog(&opened);
+        // The lists are no optional arguments; the cheque management dialog shows the second entry of its
+        // list and refuses a shorter one.
+        const QList<qint16> ids{1, 2};
+        const QStringList names{QStringLiteral("A"), QStringLiteral("B")};
         QVERIFY(QMetaObject::invokeMethod(t.get(), "showComplex", Q_ARG(QString, code),
-                                          Q_ARG(QList<qint16>, {}), Q_ARG(QStringList, {}),
-                                          Q_ARG(QList<qint16>, {}), Q_ARG(QStringList, {})));
+                                          Q_ARG(QList<qint16>, ids), Q_ARG(QStringList, names),
+                                          Q_ARG(QList<qint16>, ids), Q_ARG(QStringList, names)));
         QCOMPARE(opened, dialog);
         QCOMPARE(t->property("SQLStr").toString(), QString());
         QCOMPARE(t->property("LastErrorNumber").toInt(), 0);

@@ -7,12 +7,10 @@
 #include <tarnex/CSysCfg.h>
 #include <tarnex/CSysCfgDb.h>
 
-#include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QMetaMethod>
 #include <QMetaObject>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,16 +34,8 @@ void expectSealConnectionFailure(CSysCfgDb &cfg, const QByteArray &server)
 // Runs body with no message box expected; a box that shows up anyway is closed and reported.
 template <class F> void quietly(F body)
 {
-    auto shown = std::make_shared<QString>();
-    QTimer::singleShot(0, [shown] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            *shown = box->text();
-            box->reject();
-        }
-    });
-    body();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(shown->isEmpty()) << "unexpected message: " << shown->toStdString();
+    const QString shown = ModalDriver::closingAnyMessage(body);
+    EXPECT_TRUE(shown.isEmpty()) << "unexpected message: " << shown.toStdString();
 }
 
 class CSysCfgDbOn : public ::testing::TestWithParam<TestDatabase::Backend>
@@ -62,11 +52,7 @@ protected:
             "OtherCurrencyId varchar(10), OtherCurrencyName varchar(40), OtherAccTypeName varchar(40), "
             "OtherAccStateWordId integer, OtherAccStateWordName varchar(40))")));
         // Stored out of RefId order, with rows that each dictionary skips.
-        ASSERT_TRUE(m_db->insertRows(QStringLiteral("ref_ImportAcc"),
-                                     {"RefId", "OtherAccStateId", "OtherAccStateName", "OtherCurrencyId",
-                                      "OtherCurrencyName", "OtherAccTypeName", "OtherAccStateWordId",
-                                      "OtherAccStateWordName"},
-                                     {{3, "S3", "冻结", "", "", "对公", 0, "none"},
+        ASSERT_TRUE(insertImportRows({{3, "S3", "冻结", "", "", "对公", 0, "none"},
                                       {1, "S1", "正常", "CNY", "人民币", "", 7, "七"},
                                       {2, "", "skipped", "USD", "美元", "储蓄", 12, "十二"},
                                       {4, "S4", "销户", "HKD", "港币", "O'Brien", -3, "负三"}}));
@@ -87,6 +73,15 @@ protected:
                                                                     : QStringLiteral("varchar(20)"),
                                 GetParam() == TestDatabase::MariaDb ? QStringLiteral("datetime")
                                                                     : QStringLiteral("varchar(20)"))));
+    }
+
+    bool insertImportRows(const QList<QVariantList> &rows)
+    {
+        return m_db->insertRows(QStringLiteral("ref_ImportAcc"),
+                                {"RefId", "OtherAccStateId", "OtherAccStateName", "OtherCurrencyId",
+                                 "OtherCurrencyName", "OtherAccTypeName", "OtherAccStateWordId",
+                                 "OtherAccStateWordName"},
+                                rows);
     }
 
     void useProfile(const QByteArray &mode)
@@ -237,11 +232,7 @@ TEST_P(CSysCfgDbOn, dictionaryFailingInItsRowsKeepsNoRowOfAnEarlierLoad)
     ASSERT_EQ(cfg.GetAccStateWordName(2), QStringLiteral("负三"));
     // four rows now, the third of which does not fit a 16-bit id
     ASSERT_TRUE(m_db->exec(QStringLiteral("delete from ref_ImportAcc")));
-    ASSERT_TRUE(m_db->insertRows(QStringLiteral("ref_ImportAcc"),
-                                 {"RefId", "OtherAccStateId", "OtherAccStateName", "OtherCurrencyId",
-                                  "OtherCurrencyName", "OtherAccTypeName", "OtherAccStateWordId",
-                                  "OtherAccStateWordName"},
-                                 {{1, "", "", "", "", "", 1, "一"},
+    ASSERT_TRUE(insertImportRows({{1, "", "", "", "", "", 1, "一"},
                                   {2, "", "", "", "", "", 2, "二"},
                                   {3, "", "", "", "", "", 70000, "too big"},
                                   {4, "", "", "", "", "", 4, "四"}}));

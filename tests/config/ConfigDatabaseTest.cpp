@@ -5,9 +5,7 @@
 
 #include <tarnex/CSysCfg.h>
 
-#include <QApplication>
 #include <QFile>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -70,17 +68,9 @@ TEST_P(ConfigDatabaseOn, missingQuotaComesFromTheParameterTable)
         SCOPED_TRACE(c.name);
         TestConfig config(sealIni(c.departId, c.quotaKey));
         CSysCfg record;
-        // A zero-delay timer fires inside the exec() of a failure box, if one shows, or right after the load.
-        auto shown = std::make_shared<QString>();
-        QTimer::singleShot(0, [shown] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                *shown = box->text();
-                box->reject();
-            }
-        });
-        EXPECT_TRUE(record.GetParameter()) << record.LastErrorDescription().toStdString();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(shown->isEmpty()) << shown->toStdString();
+        const QString shown = ModalDriver::closingAnyMessage(
+            [&] { EXPECT_TRUE(record.GetParameter()) << record.LastErrorDescription().toStdString(); });
+        EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
         EXPECT_DOUBLE_EQ(record.m_DoubleSealQuota, c.quota);
         qint16 anyType = 99;
         EXPECT_DOUBLE_EQ(record.GetDoubleSealQuotaByPztype(anyType), c.quota);

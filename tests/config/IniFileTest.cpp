@@ -743,6 +743,20 @@ private slots:
         QCOMPARE(readBytes(path), bytes);
     }
 
+    void writeThatWouldChangeTheFilesEncodingIsRefused()
+    {
+        // Cyrillic beside Chinese in a UTF-8 file without BOM would make the whole file read as GBK
+        QTemporaryDir dir;
+        const QString path = dir.filePath("seal.ini");
+        const QByteArray bytes = QString("[USER]\nMODE=日志输出\n").toUtf8();
+        writeBytes(path, bytes);
+        QString error;
+        QVERIFY(!IniFile::write(path, "USER", "NAME", "Иван", &error));
+        QVERIFY2(error.contains("would not read back"), qPrintable(error));
+        QCOMPARE(readBytes(path), bytes);
+        QCOMPARE(IniFile::read(path, "USER", "MODE").value(), "日志输出");
+    }
+
     void writingWhatTheFileYieldsChangesNothing_data()
     {
         QTest::addColumn<QString>("value");

@@ -1,6 +1,7 @@
 // Every filter text the dialogs produce, typed in as an operator would, runs on the demo database and returns
 // exactly the rows an independent reading of the data expects.
 #include "DemoDatabase.h"
+#include "DemoSample.h"
 #include "DemoWindow.h"
 #include "HostQuery.h"
 #include "QueryKind.h"
@@ -39,7 +40,7 @@ using Row = QVariantMap; // column names in lower case
 using Operate = std::function<void(QWidget *dialog)>;
 using Expect = std::function<bool(const Row &row)>;
 
-const QDate kAnchor(2025, 6, 30);
+using DemoSample::kAnchor;
 
 QString text(const Row &row, const char *column)
 {
@@ -49,22 +50,13 @@ QString text(const Row &row, const char *column)
 // The whole table as it is in the file, read past the component.
 QList<Row> readTable(const QString &file, const QString &table)
 {
-    const QString name = QStringLiteral("expect-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QList<Row> rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.open();
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("select * from ") + table);
-        while (q.next()) {
-            Row row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row.insert(q.record().fieldName(i).toLower(), q.value(i));
-            rows.append(row);
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
+    DemoSample::read(file, QStringLiteral("select * from ") + table, [&rows](const QSqlRecord &record) {
+        Row row;
+        for (int i = 0; i < record.count(); ++i)
+            row.insert(record.fieldName(i).toLower(), record.value(i));
+        rows.append(row);
+    });
     return rows;
 }
 
@@ -274,6 +266,49 @@ QList<Case> cases()
              return below001.contains(text(r, "wdh"));
          },
          true},
+        {"seal-verification-nothing-entered",
+         nullptr,
+         {"showComplex", "YYRZ"},
+         [](QWidget *d) { clickButton(d, "BtnOk"); },
+         [](const Row &) { return true; },
+         true},
+        {"seal-verification-method-result-cheques",
+         nullptr,
+         {"showComplex", "YYRZ"},
+         [](QWidget *d) {
+             typeInto(d, "TxtBZP", QStringLiteral("1"));
+             typeInto(d, "TxtEZP", QStringLiteral("5"));
+             chooseEntry(d, "cmbOpType", QStringLiteral("人工验印"));
+             pressEnter(d);
+             chooseEntry(d, "cmbOpResult", QStringLiteral("通过"));
+             pressEnter(d);
+             clickButton(d, "BtnOk");
+         },
+         [](const Row &r) {
+             const QString cheque = text(r, "chequeno");
+             return text(r, "optype") == QStringLiteral("人工验印") &&
+                    text(r, "result") == QStringLiteral("通过") && cheque >= QLatin1String("1") &&
+                    cheque <= QLatin1String("5");
+         },
+         true},
+        {"teller-operation-by-code",
+         nullptr,
+         {"showComplex", "HYRZ"},
+         [](QWidget *d) {
+             typeInto(d, "TxtOpType", QStringLiteral("2"));
+             clickButton(d, "BtnOk");
+         },
+         [](const Row &r) { return text(r, "optype") == QStringLiteral("删除行员"); },
+         true},
+        {"teller-name-profile-39",
+         "PROFILE39",
+         {"showComplex", "HYRZ"},
+         [](QWidget *d) {
+             typeInto(d, "TxtHy", QStringLiteral("孙丽"));
+             clickButton(d, "BtnOk");
+         },
+         [](const Row &r) { return text(r, "opname") == QStringLiteral("孙丽"); },
+         true},
         {"serial-number-profile-38",
          "PROFILE38",
          {"showComplex", "PJSBRZ"},
@@ -327,9 +362,9 @@ private:
 void DemoQueriesTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_demo = std::make_unique<DemoDatabase>(m_dir.path(), kAnchor);
-    QVERIFY2(m_demo->prepare(), qPrintable(m_demo->errorText()));
-    m_demo->activate();
+    QString error;
+    m_demo = DemoSample::prepare(m_dir.path(), &error);
+    QVERIFY2(m_demo, qPrintable(error));
 }
 
 void DemoQueriesTest::init()
@@ -435,7 +470,7 @@ void DemoQueriesTest::windowShowsTheRowsAndCancelled()
                   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d,
                                   Qt::Key_Escape);
               });
-    QCOMPARE(status->text(), QStringLiteral("cancelled"));
+    QCOMPARE(status->text(), QStringLiteral("已取消"));
     QCOMPARE(table->model()->rowCount(), 0);
     QCOMPARE(sqlStr->toPlainText(), QString());
 }

@@ -57,7 +57,10 @@ void type(QWidget *dialog, const char *name, const QString &text)
     edit->selectAll();
     QWidget *target = dialog->focusWidget() ? dialog->focusWidget() : edit;
     for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
+        if (c.isNull()) {
+            // No key types a NUL; a paste or a drop can bring one.
+            edit->insert(QString(c));
+        } else if (c.unicode() < 0x80) {
             QTest::keyClick(target, c.toLatin1());
         } else {
             QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
@@ -66,6 +69,19 @@ void type(QWidget *dialog, const char *name, const QString &text)
             QApplication::sendEvent(target, &up);
         }
     }
+}
+
+void paste(QWidget *dialog, const char *name, const QString &text)
+{
+    focus(dialog, name);
+    QWidget *field = control(dialog, name);
+    auto *edit = qobject_cast<QLineEdit *>(field);
+    if (!edit && field)
+        edit = field->findChild<QLineEdit *>();
+    if (!edit)
+        return;
+    edit->selectAll();
+    edit->insert(text);
 }
 
 void press(QWidget *dialog, Qt::Key key, Qt::KeyboardModifiers modifiers)

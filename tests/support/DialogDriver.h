@@ -25,8 +25,12 @@ void drive(std::function<void(QWidget *dialog)> step);
 QWidget *control(QWidget *dialog, const char *name);
 /// Puts the focus into the named control as a mouse click would (the control left gets its focus-out).
 void focus(QWidget *dialog, const char *name);
-/// Focuses the named field, selects what it holds and types text over it, key by key.
+/// Focuses the named field, selects what it holds and types text over it, key by key (a NUL is inserted as
+/// a paste would bring it).
 void type(QWidget *dialog, const char *name, const QString &text);
+/// Focuses the named field (a line edit, or an editable combo box's) and pastes text over what it holds,
+/// as the clipboard would put it in: in one piece, whatever characters it holds.
+void paste(QWidget *dialog, const char *name, const QString &text);
 /// Presses and releases a key in the control that has the focus (or the dialog itself).
 void press(QWidget *dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 /// The objectName of the control with the focus inside dialog.

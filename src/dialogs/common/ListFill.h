@@ -13,6 +13,11 @@ namespace ListFill {
 /// (description i with identifier i as item data), and leaves the box's text empty with no entry selected.
 /// Throws tarnex::Error(SubscriptOutOfRange) with source before touching the box when an entry is past
 /// either list.
+/// Throws tarnex::Error(SubscriptOutOfRange) with source when an entry firstIndex to firstIndex + count - 1
+/// is past either list.
+void checkCount(const QList<qint16> &ids, const QStringList &names, qint32 count, const QString &source,
+                qint32 firstIndex = 0);
+
 void fill(QComboBox &box, const QList<qint16> &ids, const QStringList &names, qint32 count,
           const QString &source, bool leadingEmpty = true, qint32 firstIndex = 0);
 

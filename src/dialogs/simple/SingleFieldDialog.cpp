@@ -1,6 +1,7 @@
 #include "dialogs/simple/SingleFieldDialog.h"
 
 #include "component/mdlTarnex.h"
+#include "dialogs/common/BranchPattern.h"
 #include "dialogs/common/FilterValues.h"
 
 #include <tarnex/CSysCfg.h>
@@ -39,8 +40,8 @@ QString accClause(const QString &pattern, const CSysCfg *)
 
 QString wdhClause(const QString &pattern, const CSysCfg *)
 {
-    return QStringLiteral(" where  ( WDH LIKE '") + pattern.toUpper() + QStringLiteral("' or  WDH LIKE '") +
-           pattern.toLower() + QStringLiteral("')");
+    return BranchPattern::bothCases(pattern, QLatin1String(" where  ( WDH LIKE '"),
+                                    QLatin1String("' or  WDH LIKE '"));
 }
 
 QString chequeSeriesNoClause(const QString &pattern, const CSysCfg *)
@@ -83,14 +84,15 @@ SingleFieldDialog::SingleFieldDialog(const Variant &variant, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(8);
     if (variant.instruction) {
-        QLabel *instruction = label("Label2", text(variant.instruction));
+        QLabel *instruction = label("Label2", text(variant.instruction), m_field);
         instruction->setWordWrap(true);
         instruction->setMinimumWidth(instruction->fontMetrics().averageCharWidth() * 44);
         layout->addWidget(instruction);
     }
     m_field->setMinimumWidth(m_field->fontMetrics().averageCharWidth() * 36);
     layout->addWidget(m_field);
-    layout->addWidget(label("Label1", text(variant.hint)));
+    // The instruction names the field; without one, the hint under it does.
+    layout->addWidget(label("Label1", text(variant.hint), variant.instruction ? nullptr : m_field));
 
     finishControls({{variant.field, KeyMove::Submit, KeyMove::Pass, KeyMove::Pass}},
                    EscCloses | KeypadStarCloses);

@@ -1,7 +1,6 @@
-#include "db/DbConnection.h"
 #include "support/DialogDriver.h"
+#include "support/LogFilterTest.h"
 #include "support/TestConfig.h"
-#include "support/TestDatabase.h"
 
 #include <tarnex/CTarnex.h>
 #include <tarnex/tarnex.h>
@@ -57,24 +56,17 @@ QList<Typed> hostileInput()
     };
 }
 
-class YWLogFiltersOn : public ::testing::TestWithParam<TestDatabase::Backend>
+class YWLogFiltersOn : public LogFilterTest
 {
 protected:
-    void SetUp() override
+    YWLogFiltersOn() : LogFilterTest("ywfilter") {}
+
+    void fillLog() override
     {
-        m_db = std::make_unique<TestDatabase>(GetParam(), QStringLiteral("ywfilter"));
-        if (!m_db->ok())
-            GTEST_SKIP() << m_db->skipReason().toStdString();
-        const QString text = GetParam() == TestDatabase::MariaDb
-                                 ? QStringLiteral("varchar(1000) character set utf8mb4")
-                                 : QStringLiteral("varchar(1000)");
-        ASSERT_TRUE(m_db->exec(QStringLiteral("create table WDDZ (WDH varchar(20), MASTERNO varchar(20))")));
-        ASSERT_TRUE(
-            m_db->insertRows(QStringLiteral("WDDZ"), {"WDH", "MASTERNO"}, {{"000", ""}, {"001", "000"}}));
         ASSERT_TRUE(
             m_db->exec(QStringLiteral("create table ywlog (id integer, ACCNO %1, Opcode %1, OPTYPE %1, "
                                       "Opdate varchar(10), wdh varchar(20), YJKNUMBER varchar(20))")
-                           .arg(text)));
+                           .arg(textType())));
         // Rows holding each typed text as it stands (id 2k+1) and a text of the intended patterns (id 2k+2),
         // so that a literal that escaped its quotes would find rows the intended conditions do not.
         QList<QVariantList> rows;
@@ -96,14 +88,6 @@ protected:
                                      {"id", "ACCNO", "Opcode", "OPTYPE", "Opdate", "wdh", "YJKNUMBER"},
                                      rows));
         m_config = std::make_unique<TestConfig>(m_db->sealIni());
-
-        m_db->openComponentConnection(m_connection);
-        ASSERT_EQ(m_connection.errorCode(), 0) << m_connection.errorText().toStdString();
-    }
-
-    QStringList ids(const QString &sql, const QVariantList &values = {})
-    {
-        return TestDatabase::column(m_connection, sql, QStringLiteral("id"), values);
     }
 
     // The operator types into the dialog and presses OK; the host gets SQLStr.
@@ -120,9 +104,7 @@ protected:
         return t.SQLStr();
     }
 
-    std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TestConfig> m_config;
-    db::DbConnection m_connection;
     int m_rowCount = 0;
 };
 

@@ -1,0 +1,21 @@
+#include "dialogs/common/BranchPattern.h"
+
+#include "component/mdlTarnex.h"
+#include "dialogs/common/FilterValues.h"
+
+namespace BranchPattern {
+
+QString bothCases(const QString &pattern, QLatin1String open, QLatin1String orLike)
+{
+    return open + pattern.toUpper() + orLike + pattern.toLower() + QLatin1String("')");
+}
+
+QString logCondition(const QString &typed)
+{
+    const QString pattern = mdlTarnex::WildcardToLike(FilterValues::trimSpaces(typed));
+    if (pattern == QLatin1String("%"))
+        return pattern;
+    return bothCases(pattern, QLatin1String("( wdh like '"), QLatin1String("' or wdh like '"));
+}
+
+} // namespace BranchPattern
