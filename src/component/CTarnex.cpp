@@ -2,7 +2,11 @@
 #include <tarnex/CTarnex.h>
 
 #include "component/LogTypeRoute.h"
+#include "dialogs/common/ListFill.h"
+#include "dialogs/logs/frmSJLog.h"
 #include "dialogs/logs/frmYWLog.h"
+#include "dialogs/logs/frmYjReqLog.h"
+#include "dialogs/logs/frmZGSQLog.h"
 #include "dialogs/simple/FrmDate.h"
 #include "dialogs/simple/FrmYJK.h"
 #include "dialogs/simple/frmAcc.h"
@@ -39,6 +43,47 @@ void checkLength(qint32 length, const char *operation)
         throw tarnex::Error(tarnex::Error::InvalidPropertyValue,
                             QStringLiteral("CTarnex.%1()").arg(QLatin1String(operation)),
                             QStringLiteral("无效的属性值：最大长度不能为负数"));
+}
+
+// What the row of a code whose dialog is still a placeholder hands over: the lengths it sets and the lists
+// it describes. A call checks only those, as the dialog itself will, so it fails or opens as it will then.
+struct PlaceholderRow
+{
+    LogTypeRoute::Dialog dialog;
+    bool clerkLen, accLen, chequeLen;
+    const char *describeA; // the list filler of list A, nullptr when the row has no list A
+    const char *describeB;
+};
+
+const PlaceholderRow kPlaceholderRows[] = {
+    {LogTypeRoute::Dialog::YYLog, true, true, true, "showYyDes", "showYyDes"},
+    {LogTypeRoute::Dialog::HYLog, true, false, false, "showOpDes", nullptr},
+    {LogTypeRoute::Dialog::ZPGLLog, true, true, true, "showPzDes", nullptr},
+    {LogTypeRoute::Dialog::PJSBLog, true, true, true, "showPzDes", "showPjsbResultDes"},
+    {LogTypeRoute::Dialog::SealResultStat, true, false, false, nullptr, nullptr},
+    {LogTypeRoute::Dialog::PTFHLog, true, true, false, nullptr, nullptr},
+};
+
+void checkPlaceholderRow(LogTypeRoute::Dialog dialog, const ComplexArgs &args)
+{
+    for (const PlaceholderRow &row : kPlaceholderRows) {
+        if (row.dialog != dialog)
+            continue;
+        const QString className = LogTypeRoute::className(dialog);
+        const std::pair<bool, qint32> lengths[] = {
+            {row.clerkLen, args.lClerkLen}, {row.accLen, args.lAccLen}, {row.chequeLen, args.lChequeLen}};
+        for (const auto &[used, length] : lengths)
+            if (used)
+                checkLength(length, "showComplex");
+        if (row.describeA)
+            ListFill::checkCount(args.arrTmpIdA, args.arrTmpDesA, args.lTmpCountA,
+                                 className + QLatin1Char('.') + QLatin1String(row.describeA) +
+                                     QStringLiteral("()"));
+        if (row.describeB)
+            ListFill::checkCount(args.arrTmpIdB, args.arrTmpDesB, args.lTmpCountB,
+                                 className + QLatin1Char('.') + QLatin1String(row.describeB) +
+                                     QStringLiteral("()"));
+    }
 }
 
 // Stands in for a dialog this build does not have yet: a modal window named after the dialog class that
@@ -145,14 +190,32 @@ void CTarnex::Private::runComplex(LogTypeRoute::Dialog dialog, const ComplexArgs
             f.showYwDes();
         });
         return;
+    case Dialog::SJLog:
+        sqlStr = runDialog<frmSJLog>([&](frmSJLog &f) {
+            f.ShowWDH = args.ShowWDH;
+            f.setMaxLength(QStringLiteral("TxtHy"), args.lClerkLen);
+            f.setAppId(args.arrTmpIdA);
+            f.setAppName(args.arrTmpDesA);
+            f.lAppCount = args.lTmpCountA;
+            f.showAppDes();
+        });
+        return;
+    case Dialog::ZGSQLog:
+        sqlStr = runDialog<frmZGSQLog>([&](frmZGSQLog &f) {
+            f.setMaxLength(QStringLiteral("TxtCha"), args.lClerkLen);
+            f.setZgsqId(args.arrTmpIdA);
+            f.setZgsqType(args.arrTmpDesA);
+            f.lZgsqCount = args.lTmpCountA;
+            f.showZgsqDes();
+        });
+        return;
     case Dialog::ChequeSeriesNo:
         sqlStr = runSingleField<frmChequeSeriesNo>("txtChequeSeriesNo", args.lAccLen);
         return;
     default:
         break;
     }
-    for (qint32 length : {args.lClerkLen, args.lAccLen, args.lChequeLen})
-        checkLength(length, "showComplex");
+    checkPlaceholderRow(dialog, args);
     sqlStr = runPlaceholder(LogTypeRoute::className(dialog));
 }
 
@@ -169,7 +232,8 @@ void CTarnex::showComplexEx(const QString &szLogType, qint32 lClerkLen, qint32 l
     guardedVoid([&] {
         if (szLogType.compare(QLatin1String("YJREQLOG"), Qt::CaseInsensitive) != 0)
             return;
-        d->sqlStr = runPlaceholder(QStringLiteral("frmYjReqLog"));
+        // The lengths are not the dialog's: its fields keep their own.
+        d->sqlStr = runDialog<frmYjReqLog>([](frmYjReqLog &) {});
     });
 }
 

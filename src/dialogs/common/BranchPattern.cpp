@@ -1,6 +1,7 @@
 #include "dialogs/common/BranchPattern.h"
 
 #include "component/mdlTarnex.h"
+#include "dialogs/common/FilterValues.h"
 
 namespace BranchPattern {
 
@@ -11,7 +12,7 @@ QString bothCases(const QString &pattern, QLatin1String open, QLatin1String orLi
 
 QString logCondition(const QString &typed)
 {
-    const QString pattern = mdlTarnex::WildcardToLike(typed.trimmed());
+    const QString pattern = mdlTarnex::WildcardToLike(FilterValues::trimSpaces(typed));
     if (pattern == QLatin1String("%"))
         return pattern;
     return bothCases(pattern, QLatin1String("( wdh like '"), QLatin1String("' or wdh like '"));
