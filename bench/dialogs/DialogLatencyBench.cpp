@@ -1,5 +1,6 @@
 // Median time from a CTarnex call to its dialog being shown and accepted by a scripted Enter, for showAcc and
-// for showComplex("YWRZ") over an SQLite branch table. Run offscreen: QT_QPA_PLATFORM=offscreen.
+// for the log dialogs (showComplex("YWRZ") over an SQLite branch table, "SJRZ", "ZGSQRZ", showComplexEx). Run
+// offscreen: QT_QPA_PLATFORM=offscreen.
 #include <tarnex/CTarnex.h>
 
 #include <QApplication>
@@ -105,9 +106,40 @@ int main(int argc, char **argv)
         t.showComplex(QStringLiteral("YWRZ"), {1, 2}, {QStringLiteral("Deposit"), QStringLiteral("Draw")}, {},
                       {}, 2, 0, 4, 19, 0, true, true);
     });
+    const QString ywResult = t.SQLStr();
+    const double sj = medianMs(runs, [&] {
+        enterOnNextDialog("BtnOk");
+        t.showComplex(QStringLiteral("SJRZ"), {1, 2},
+                      {QStringLiteral("验印系统"), QStringLiteral("行员管理")}, {}, {}, 2, 0, 4, 19, 0, true);
+    });
+    const QString sjResult = t.SQLStr();
+    const double zgsq = medianMs(runs, [&] {
+        enterOnNextDialog("Command1");
+        t.showComplex(QStringLiteral("ZGSQRZ"), {0, 1, 2},
+                      {QString(), QStringLiteral("挂失授权"), QStringLiteral("销户授权")}, {}, {}, 2, 0, 4);
+    });
+    const QString zgsqResult = t.SQLStr();
+    const double yjreq = medianMs(runs, [&] {
+        enterOnNextDialog("cmdOK");
+        t.showComplexEx(QStringLiteral("YJREQLOG"));
+    });
+    const QString yjreqResult = t.SQLStr();
     std::printf("showAcc            median %.2f ms over %d runs (%s)\n", acc, runs,
                 accResult.isEmpty() ? "no result!" : "accepted");
-    std::printf("showComplex(YWRZ)  median %.2f ms over %d runs (%s)\n", yw, runs,
-                t.SQLStr().isEmpty() ? "no result!" : "accepted");
-    return accResult.isEmpty() || t.SQLStr().isEmpty() ? 1 : 0;
+    const struct
+    {
+        const char *call;
+        double ms;
+        const QString &result;
+    } rows[] = {{"showComplex(YWRZ)", yw, ywResult},
+                {"showComplex(SJRZ)", sj, sjResult},
+                {"showComplex(ZGSQRZ)", zgsq, zgsqResult},
+                {"showComplexEx(YJREQLOG)", yjreq, yjreqResult}};
+    bool allAccepted = !accResult.isEmpty();
+    for (const auto &r : rows) {
+        std::printf("%-24s median %.2f ms over %d runs (%s)\n", r.call, r.ms, runs,
+                    r.result.isEmpty() ? "no result!" : "accepted");
+        allAccepted = allAccepted && !r.result.isEmpty();
+    }
+    return allAccepted ? 0 : 1;
 }

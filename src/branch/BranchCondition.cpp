@@ -3,6 +3,7 @@
 #include "branch/CHy.h"
 #include "component/mdlTarnex.h"
 #include "component/publicfunction.h"
+#include "config/ValueConversion.h"
 
 #include <tarnex/tarnex.h>
 
@@ -24,7 +25,7 @@ std::optional<QString> build(bool showWdh, const QString &wdhText, bool includeS
 {
     if (!showWdh)
         return QString();
-    const QString pattern = mdlTarnex::WildcardToLike(wdhText.trimmed());
+    const QString pattern = mdlTarnex::WildcardToLike(ValueConversion::trimSpaces(wdhText));
     if (pattern == QLatin1String("%"))
         return QString();
     if (!includeSub)

@@ -1,5 +1,7 @@
 #include "component/publicfunction.h"
 
+#include "config/ValueConversion.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -119,7 +121,7 @@ QString DefaultTitle()
 bool checkNumber(QWidget *parent, const QString &text)
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (number.match(text.trimmed()).hasMatch())
+    if (number.match(ValueConversion::trimSpaces(text)).hasMatch())
         return true;
     ShowMessage(parent, QMessageBox::NoIcon, DefaultTitle(),
                 QStringLiteral("输入非法字符，请输入正确的数字！"));

@@ -88,78 +88,103 @@ private slots:
         const QList<int> none{0, 0, 0, 0};
         const QList<int> fine{4, 19, 8};
         const int E380 = tarnex::Error::InvalidPropertyValue, E9 = tarnex::Error::SubscriptOutOfRange;
-        auto row = [](const char *name) { return QTest::newRow(name); };
+        auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
 
-        row("showClerk") << 0 << "showClerk" << "" << QList<int>{4} << none << "frmClerk" << 0;
-        row("showClerk-negative") << 0 << "showClerk" << "" << QList<int>{-1} << none << "" << E380;
-        row("showAcc") << 0 << "showAcc" << "" << QList<int>{0} << none << "frmAcc" << 0;
-        row("showBranch") << 0 << "showBranch" << "" << QList<int>{6} << none << "frmWdh" << 0;
-        row("ShowYJK") << 0 << "ShowYJK" << "" << QList<int>{8} << none << "FrmYJK" << 0;
-        row("showDate") << 0 << "showDate" << "" << QList<int>{} << none << "FrmDate" << 0;
+        row("showClerk") << 0 << "showClerk"
+                         << "" << QList<int>{4} << none << "frmClerk" << 0;
+        row("showClerk-negative") << 0 << "showClerk"
+                                  << "" << QList<int>{-1} << none << "" << E380;
+        row("showAcc") << 0 << "showAcc"
+                       << "" << QList<int>{0} << none << "frmAcc" << 0;
+        row("showBranch") << 0 << "showBranch"
+                          << "" << QList<int>{6} << none << "frmWdh" << 0;
+        row("ShowYJK") << 0 << "ShowYJK"
+                       << "" << QList<int>{8} << none << "FrmYJK" << 0;
+        row("showDate") << 0 << "showDate"
+                        << "" << QList<int>{} << none << "FrmDate" << 0;
 
-        row("YWRZ") << 0 << "showComplex" << "YWRZ" << fine << QList<int>{2, 2, 0, 0} << "frmYWLog" << 0;
-        row("YWRZ-cheque-unused") << 0 << "showComplex" << "YWRZ" << QList<int>{4, 19, -1} << none << "frmYWLog"
-                                  << 0;
-        row("YWRZ-count-past-list") << 0 << "showComplex" << "YWRZ" << fine << QList<int>{1, 2, 0, 0} << ""
-                                    << E9;
-        row("YWRZ-list-B-unused") << 0 << "showComplex" << "YWRZ" << fine << QList<int>{0, 0, 0, 5}
-                                  << "frmYWLog" << 0;
-        row("YYRZ") << 0 << "showComplex" << "YYRZ" << fine << QList<int>{2, 2, 1, 1} << "frmYYLog" << 0;
-        row("YYRZ-cheque-negative") << 0 << "showComplex" << "YYRZ" << QList<int>{4, 19, -1} << none << ""
-                                    << E380;
-        row("YYRZ-count-B-past-list") << 0 << "showComplex" << "YYRZ" << fine << QList<int>{0, 0, 0, 1} << ""
-                                      << E9;
-        row("HYRZ") << 0 << "showComplex" << "HYRZ" << fine << QList<int>{2, 2, 0, 0} << "frmHYLog" << 0;
-        row("HYRZ-account-and-cheque-unused") << 0 << "showComplex" << "HYRZ" << QList<int>{4, -1, -1}
-                                              << QList<int>{0, 0, 0, 3} << "frmHYLog" << 0;
-        row("HYRZ-clerk-negative") << 0 << "showComplex" << "HYRZ" << QList<int>{-1, 19, 8} << none << ""
-                                   << E380;
-        row("SJRZ") << 0 << "showComplex" << "SJRZ" << fine << QList<int>{2, 2, 0, 0} << "frmSJLog" << 0;
-        row("SJRZ-account-cheque-list-B-unused") << 0 << "showComplex" << "SJRZ" << QList<int>{4, -1, -1}
-                                                 << QList<int>{0, 0, 0, 3} << "frmSJLog" << 0;
-        row("SJRZ-clerk-negative") << 0 << "showComplex" << "SJRZ" << QList<int>{-1, 0, 0} << none << ""
-                                   << E380;
-        row("SJRZ-count-past-list") << 0 << "showComplex" << "SJRZ" << fine << QList<int>{2, 3, 0, 0} << ""
-                                    << E9;
-        row("YZXCLRZ") << 0 << "showComplex" << "YZXCLRZ" << QList<int>{-1, -1, -1} << QList<int>{0, 9, 0, 9}
-                       << "" << 0;
-        row("ZGSQRZ") << 0 << "showComplex" << "ZGSQRZ" << fine << QList<int>{3, 2, 0, 0} << "frmZGSQLog" << 0;
-        row("ZGSQRZ-defaults") << 0 << "showComplex" << "ZGSQRZ" << QList<int>{0, 0, 0} << none << "frmZGSQLog"
-                               << 0;
-        row("ZGSQRZ-account-cheque-list-B-unused") << 0 << "showComplex" << "ZGSQRZ" << QList<int>{4, -1, -1}
-                                                   << QList<int>{0, 0, 0, 3} << "frmZGSQLog" << 0;
-        row("ZGSQRZ-clerk-negative") << 0 << "showComplex" << "ZGSQRZ" << QList<int>{-1, 0, 0} << none << ""
-                                     << E380;
-        row("ZGSQRZ-index-0-unused") << 0 << "showComplex" << "ZGSQRZ" << fine << QList<int>{2, 2, 0, 0} << ""
-                                     << E9;
-        row("ZPGLRZ") << 0 << "showComplex" << "ZPGLRZ" << fine << QList<int>{2, 2, 0, 0} << "frmZPGLLog" << 0;
-        row("ZPGLRZ-cheque-negative") << 0 << "showComplex" << "ZPGLRZ" << QList<int>{4, 19, -1}
-                                      << QList<int>{2, 2, 0, 0} << "" << E380;
-        row("PJSBRZ") << 0 << "showComplex" << "PJSBRZ" << fine << QList<int>{2, 2, 1, 1} << "frmPJSBLog" << 0;
-        row("PJSBRZ-count-B-past-list") << 0 << "showComplex" << "PJSBRZ" << fine << QList<int>{2, 2, 1, 2}
-                                        << "" << E9;
-        row("PJSBRZ-profile-38") << 38 << "showComplex" << "PJSBRZ" << QList<int>{-1, 12, -1}
-                                 << QList<int>{0, 4, 0, 4} << "frmChequeSeriesNo" << 0;
-        row("PJSBRZ-profile-38-account-negative") << 38 << "showComplex" << "PJSBRZ" << QList<int>{4, -1, 8}
-                                                  << none << "" << E380;
-        row("SEALRESULTSTAT") << 0 << "showComplex" << "SEALRESULTSTAT" << QList<int>{4, -1, -1}
-                              << QList<int>{0, 3, 0, 3} << "frmSealResultStat" << 0;
-        row("SEALRESULTSTAT-clerk-negative") << 0 << "showComplex" << "SEALRESULTSTAT" << QList<int>{-1, 0, 0}
-                                             << none << "" << E380;
-        row("other-code") << 0 << "showComplex" << "PTFHRZ" << QList<int>{4, 19, -1} << QList<int>{0, 3, 0, 3}
-                          << "frmPTFHLog" << 0;
-        row("wrong-case-is-other") << 0 << "showComplex" << "yWRZ" << fine << none << "frmPTFHLog" << 0;
-        row("empty-code-is-other") << 0 << "showComplex" << "" << fine << none << "frmPTFHLog" << 0;
-        row("padded-code-is-other") << 0 << "showComplex" << "SJRZ " << fine << none << "frmPTFHLog" << 0;
-        row("other-code-account-negative") << 0 << "showComplex" << "PTFHRZ" << QList<int>{4, -1, 0} << none
-                                           << "" << E380;
+        row("YWRZ") << 0 << "showComplex"
+                    << "YWRZ" << fine << QList<int>{2, 2, 0, 0} << "frmYWLog" << 0;
+        row("YWRZ-cheque-unused") << 0 << "showComplex"
+                                  << "YWRZ" << QList<int>{4, 19, -1} << none << "frmYWLog" << 0;
+        row("YWRZ-count-past-list") << 0 << "showComplex"
+                                    << "YWRZ" << fine << QList<int>{1, 2, 0, 0} << "" << E9;
+        row("YWRZ-list-B-unused") << 0 << "showComplex"
+                                  << "YWRZ" << fine << QList<int>{0, 0, 0, 5} << "frmYWLog" << 0;
+        row("YYRZ") << 0 << "showComplex"
+                    << "YYRZ" << fine << QList<int>{2, 2, 1, 1} << "frmYYLog" << 0;
+        row("YYRZ-cheque-negative") << 0 << "showComplex"
+                                    << "YYRZ" << QList<int>{4, 19, -1} << none << "" << E380;
+        row("YYRZ-count-B-past-list") << 0 << "showComplex"
+                                      << "YYRZ" << fine << QList<int>{0, 0, 0, 1} << "" << E9;
+        row("HYRZ") << 0 << "showComplex"
+                    << "HYRZ" << fine << QList<int>{2, 2, 0, 0} << "frmHYLog" << 0;
+        row("HYRZ-account-and-cheque-unused")
+            << 0 << "showComplex"
+            << "HYRZ" << QList<int>{4, -1, -1} << QList<int>{0, 0, 0, 3} << "frmHYLog" << 0;
+        row("HYRZ-clerk-negative") << 0 << "showComplex"
+                                   << "HYRZ" << QList<int>{-1, 19, 8} << none << "" << E380;
+        row("SJRZ") << 0 << "showComplex"
+                    << "SJRZ" << fine << QList<int>{2, 2, 0, 0} << "frmSJLog" << 0;
+        row("SJRZ-account-cheque-list-B-unused")
+            << 0 << "showComplex"
+            << "SJRZ" << QList<int>{4, -1, -1} << QList<int>{0, 0, 0, 3} << "frmSJLog" << 0;
+        row("SJRZ-clerk-negative") << 0 << "showComplex"
+                                   << "SJRZ" << QList<int>{-1, 0, 0} << none << "" << E380;
+        row("SJRZ-count-past-list") << 0 << "showComplex"
+                                    << "SJRZ" << fine << QList<int>{2, 3, 0, 0} << "" << E9;
+        row("YZXCLRZ") << 0 << "showComplex"
+                       << "YZXCLRZ" << QList<int>{-1, -1, -1} << QList<int>{0, 9, 0, 9} << "" << 0;
+        row("ZGSQRZ") << 0 << "showComplex"
+                      << "ZGSQRZ" << fine << QList<int>{3, 2, 0, 0} << "frmZGSQLog" << 0;
+        row("ZGSQRZ-defaults") << 0 << "showComplex"
+                               << "ZGSQRZ" << QList<int>{0, 0, 0} << none << "frmZGSQLog" << 0;
+        row("ZGSQRZ-account-cheque-list-B-unused")
+            << 0 << "showComplex"
+            << "ZGSQRZ" << QList<int>{4, -1, -1} << QList<int>{0, 0, 0, 3} << "frmZGSQLog" << 0;
+        row("ZGSQRZ-clerk-negative") << 0 << "showComplex"
+                                     << "ZGSQRZ" << QList<int>{-1, 0, 0} << none << "" << E380;
+        row("ZGSQRZ-index-0-unused") << 0 << "showComplex"
+                                     << "ZGSQRZ" << fine << QList<int>{2, 2, 0, 0} << "" << E9;
+        row("ZPGLRZ") << 0 << "showComplex"
+                      << "ZPGLRZ" << fine << QList<int>{2, 2, 0, 0} << "frmZPGLLog" << 0;
+        row("ZPGLRZ-cheque-negative")
+            << 0 << "showComplex"
+            << "ZPGLRZ" << QList<int>{4, 19, -1} << QList<int>{2, 2, 0, 0} << "" << E380;
+        row("PJSBRZ") << 0 << "showComplex"
+                      << "PJSBRZ" << fine << QList<int>{2, 2, 1, 1} << "frmPJSBLog" << 0;
+        row("PJSBRZ-count-B-past-list") << 0 << "showComplex"
+                                        << "PJSBRZ" << fine << QList<int>{2, 2, 1, 2} << "" << E9;
+        row("PJSBRZ-profile-38") << 38 << "showComplex"
+                                 << "PJSBRZ" << QList<int>{-1, 12, -1} << QList<int>{0, 4, 0, 4}
+                                 << "frmChequeSeriesNo" << 0;
+        row("PJSBRZ-profile-38-account-negative") << 38 << "showComplex"
+                                                  << "PJSBRZ" << QList<int>{4, -1, 8} << none << "" << E380;
+        row("SEALRESULTSTAT") << 0 << "showComplex"
+                              << "SEALRESULTSTAT" << QList<int>{4, -1, -1} << QList<int>{0, 3, 0, 3}
+                              << "frmSealResultStat" << 0;
+        row("SEALRESULTSTAT-clerk-negative")
+            << 0 << "showComplex"
+            << "SEALRESULTSTAT" << QList<int>{-1, 0, 0} << none << "" << E380;
+        row("other-code") << 0 << "showComplex"
+                          << "PTFHRZ" << QList<int>{4, 19, -1} << QList<int>{0, 3, 0, 3} << "frmPTFHLog" << 0;
+        row("wrong-case-is-other") << 0 << "showComplex"
+                                   << "yWRZ" << fine << none << "frmPTFHLog" << 0;
+        row("empty-code-is-other") << 0 << "showComplex"
+                                   << "" << fine << none << "frmPTFHLog" << 0;
+        row("padded-code-is-other") << 0 << "showComplex"
+                                    << "SJRZ " << fine << none << "frmPTFHLog" << 0;
+        row("other-code-account-negative") << 0 << "showComplex"
+                                           << "PTFHRZ" << QList<int>{4, -1, 0} << none << "" << E380;
 
-        row("YJREQLOG") << 0 << "showComplexEx" << "YJREQLOG" << QList<int>{-1, -1, -1} << none << "frmYjReqLog"
-                        << 0;
-        row("yjreqlog") << 0 << "showComplexEx" << "yjreqlog" << QList<int>{4, 19, 4} << none << "frmYjReqLog"
-                        << 0;
-        row("YJREQ") << 0 << "showComplexEx" << "YJREQ" << QList<int>{4, 19, 4} << none << "" << 0;
-        row("Ex-YWRZ") << 0 << "showComplexEx" << "YWRZ" << QList<int>{-1, -1, -1} << none << "" << 0;
+        row("YJREQLOG") << 0 << "showComplexEx"
+                        << "YJREQLOG" << QList<int>{-1, -1, -1} << none << "frmYjReqLog" << 0;
+        row("yjreqlog") << 0 << "showComplexEx"
+                        << "yjreqlog" << QList<int>{4, 19, 4} << none << "frmYjReqLog" << 0;
+        row("YJREQ") << 0 << "showComplexEx"
+                     << "YJREQ" << QList<int>{4, 19, 4} << none << "" << 0;
+        row("Ex-YWRZ") << 0 << "showComplexEx"
+                       << "YWRZ" << QList<int>{-1, -1, -1} << none << "" << 0;
     }
 
     void everyMemberAndCodeOpensItsDialog()

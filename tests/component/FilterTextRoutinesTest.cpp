@@ -40,6 +40,30 @@ TEST(LiteralText, dropsQuotesBackslashesAndNulOnly)
     EXPECT_EQ(mdlTarnex::WildcardToLike(withNul), QStringLiteral("12 or 1=1 --"));
 }
 
+// SQLite joins an unpaired surrogate with the next code unit, so a closing quote after one would vanish;
+// a pair is a real character (4-byte UTF-8) and stays.
+TEST(LiteralText, dropsUnpairedSurrogatesAndKeepsPairs)
+{
+    const QChar high(0xD800), low(0xDC00);
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600
+    struct
+    {
+        QString in;
+        QString out;
+    } cases[] = {
+        {QStringLiteral(") or 1=1 --") + high, QStringLiteral(") or 1=1 --")},
+        {QString(low) + QStringLiteral("a"), QStringLiteral("a")},
+        {QString(low) + high, QString()},
+        {QStringLiteral("a") + pair + QStringLiteral("b"), QStringLiteral("a") + pair + QStringLiteral("b")},
+        {QString(high) + pair + low, pair},
+        {pair + QStringLiteral("'") + high, pair},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(mdlTarnex::LiteralText(c.in), c.out) << c.in.toStdU16String().size();
+        EXPECT_EQ(mdlTarnex::WildcardToLike(c.in + QStringLiteral("*")), c.out + QStringLiteral("%"));
+    }
+}
+
 class IsValidDateTest : public ::testing::TestWithParam<Case>
 {
 };

@@ -5,7 +5,11 @@
 /// Working values the dialogs take from typed text.
 namespace FilterValues {
 
-/// An operator (teller) field's pattern: trimmed, quotes dropped, "%" when nothing is left; no wildcards.
+/// Typed text without the spaces (U+0020 only) at its ends; tabs and other blanks are typed text.
+QString trimSpaces(const QString &typed);
+
+/// An operator (teller) field's pattern: spaces trimmed, quotes dropped, "%" when nothing is left; no
+/// wildcards.
 QString operatorPattern(const QString &typed);
 
 } // namespace FilterValues

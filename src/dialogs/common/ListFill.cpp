@@ -6,18 +6,30 @@
 
 namespace ListFill {
 
-void fill(QComboBox &box, const QList<qint16> &ids, const QStringList &names, qint32 count,
-          const QString &source, bool leadingEmpty)
+qint32 checkCount(const QList<qint16> &ids, const QStringList &names, qint32 count, const QString &source,
+                  qint32 firstIndex)
 {
-    if (count > ids.size() || count > names.size())
+    // A count of 0 or less reads nothing, so it needs no entry, not even the one before firstIndex.
+    if (count <= 0 && firstIndex >= 0)
+        return firstIndex;
+    // In 64 bits: a count near the largest Long must not wrap round to a small end.
+    const qint64 end = qint64(firstIndex) + count;
+    if (firstIndex < 0 || end > ids.size() || end > names.size())
         throw tarnex::Error(tarnex::Error::SubscriptOutOfRange, source,
                             QStringLiteral("下标越界：列表只有 %1 项，数量却是 %2")
                                 .arg(qMin(ids.size(), names.size()))
-                                .arg(count));
+                                .arg(end));
+    return qint32(end);
+}
+
+void fill(QComboBox &box, const QList<qint16> &ids, const QStringList &names, qint32 count,
+          const QString &source, bool leadingEmpty, qint32 firstIndex)
+{
+    const qint32 end = checkCount(ids, names, count, source, firstIndex);
     box.clear();
     if (leadingEmpty)
         box.addItem(QString());
-    for (qint32 i = 0; i < count; ++i)
+    for (qint32 i = firstIndex; i < end; ++i)
         box.addItem(names.at(i), int(ids.at(i)));
     box.setCurrentIndex(-1);
     if (box.isEditable())

@@ -6,15 +6,20 @@
 #include <tarnex/CSysCfg.h>
 #include <tarnex/tarnex.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QValidator>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -35,6 +40,52 @@ bool leavesWindow(Qt::FocusReason reason)
 {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
            reason == Qt::MenuBarFocusReason;
+}
+
+bool isAsciiLetterOrDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// Keeps only letters and digits of whatever reaches the field (typing, paste, drop, setText): the
+// offending characters are dropped, the rest of the insertion stays.
+class LettersAndDigitsValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &pos) const override
+    {
+        QString kept;
+        kept.reserve(input.size());
+        int newPos = pos;
+        for (int i = 0; i < input.size(); ++i) {
+            if (isAsciiLetterOrDigit(input.at(i)))
+                kept += input.at(i);
+            else if (i < pos)
+                --newPos;
+        }
+        input = kept;
+        pos = newPos;
+        return Acceptable;
+    }
+};
+
+// An operator's wrong input never throws, but a database or a list may fail inside a handler; Qt ends
+// the process when an exception leaves one, so every handler runs behind this.
+template <class F> bool guarded(QWidget *dialog, F &&f)
+{
+    try {
+        f();
+        return true;
+    } catch (const tarnex::Error &e) {
+        DialogMessage::warning(dialog, e.description());
+    } catch (const std::exception &e) {
+        DialogMessage::warning(dialog, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
 }
 
 } // namespace
@@ -80,10 +131,12 @@ void QueryDialog::showModal()
     exec();
 }
 
-QLabel *QueryDialog::label(const char *name, const QString &text)
+QLabel *QueryDialog::label(const char *name, const QString &text, QWidget *buddy)
 {
     auto *l = new QLabel(text, this);
     l->setObjectName(QLatin1String(name));
+    if (buddy)
+        l->setBuddy(buddy);
     return l;
 }
 
@@ -111,8 +164,27 @@ void QueryDialog::finishControls(std::vector<KeyRule> rules, int closeKeys)
         if (auto *combo = qobject_cast<QComboBox *>(w)) {
             // Typed text stays as typed: never a new entry, never completed to an entry's text.
             combo->setInsertPolicy(QComboBox::NoInsert);
-            if (combo->isEditable())
+            if (combo->isEditable()) {
                 combo->setCompleter(nullptr);
+                // Once the operator edits the text no entry is chosen any more; the text stays as typed.
+                connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [combo](const QString &text) {
+                    if (combo->currentIndex() == -1)
+                        return;
+                    QLineEdit *edit = combo->lineEdit();
+                    const int cursor = edit->cursorPosition();
+                    {
+                        const QSignalBlocker blocker(combo);
+                        combo->setCurrentIndex(-1);
+                    }
+                    edit->setText(text);
+                    edit->setCursorPosition(cursor);
+                });
+            }
+        }
+        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            const KeyRule *rule = ruleFor(w);
+            if (rule && rule->chars == CharRule::LettersAndDigits)
+                edit->setValidator(new LettersAndDigitsValidator(edit));
         }
     }
     std::stable_sort(tabbed.begin(), tabbed.end(), [](const QWidget *a, const QWidget *b) {
@@ -142,6 +214,22 @@ bool QueryDialog::confirmNoCondition()
         return DialogMessage::question(
             this, QStringLiteral("未输入任何查询条件，查询可能需要很长时间，是否继续？"));
     return true;
+}
+
+bool QueryDialog::recheckFields(std::initializer_list<QWidget *> fields)
+{
+    for (QWidget *field : fields) {
+        if (!controlLeft(field)) {
+            field->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    return true;
+}
+
+void QueryDialog::runSubmit()
+{
+    guarded(this, [this] { submit(); });
 }
 
 void QueryDialog::finishWith(const QString &filter)
@@ -188,7 +276,7 @@ void QueryDialog::run(KeyMove move)
         publicfunction::FocusPrevControl(this);
         break;
     case KeyMove::Submit:
-        submit();
+        runSubmit();
         break;
     }
 }
@@ -200,13 +288,25 @@ bool QueryDialog::handleKey(QWidget *control, QKeyEvent *event)
             closeWithoutResult();
         return true;
     }
-    if (isKeypadStar(event) && (m_closeKeys & KeypadStarCloses)) {
-        closeWithoutResult();
-        return true;
-    }
     const KeyRule *rule = ruleFor(control);
+    if (isKeypadStar(event)) {
+        if (rule && rule->keypadStar != KeyMove::Pass) {
+            run(rule->keypadStar);
+            return true;
+        }
+        if (m_closeKeys & KeypadStarCloses) {
+            closeWithoutResult();
+            return true;
+        }
+    }
     if (isEnter(event)) {
         if (rule) {
+            if (rule->enterStep) {
+                bool goOn = false;
+                guarded(this, [&] { goOn = rule->enterStep(); });
+                if (!goOn)
+                    return true;
+            }
             if (rule->enter == KeyMove::Pass)
                 return false;
             run(rule->enter);
@@ -227,18 +327,50 @@ bool QueryDialog::handleKey(QWidget *control, QKeyEvent *event)
     return true;
 }
 
+void QueryDialog::refuseLeave(QWidget *control)
+{
+    m_clickCancelled = true;
+    // The focus is still on its way to the other control; take it back once that move is over.
+    QTimer::singleShot(0, this, [this, field = QPointer<QWidget>(control)] {
+        m_clickCancelled = false;
+        if (field)
+            field->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+bool QueryDialog::swallowsClick(QObject *watched, QEvent *event) const
+{
+    if (!m_clickCancelled)
+        return false;
+    const QEvent::Type t = event->type();
+    return (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
+            t == QEvent::MouseButtonDblClick) &&
+           qobject_cast<QAbstractButton *>(watched);
+}
+
 bool QueryDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (swallowsClick(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         // A popup list of a combo box keeps its own keys.
         auto *w = qobject_cast<QWidget *>(watched);
-        if (w && w->window() == this)
-            return handleKey(controlOf(watched), static_cast<QKeyEvent *>(event));
+        if (w && w->window() == this) {
+            bool handled = true;
+            guarded(this, [&] { handled = handleKey(controlOf(watched), static_cast<QKeyEvent *>(event)); });
+            return handled;
+        }
     } else if (event->type() == QEvent::FocusOut) {
         const auto *focus = static_cast<QFocusEvent *>(event);
-        if (!leavesWindow(focus->reason()))
-            if (QWidget *c = controlOf(watched); c && c == watched)
-                controlLeft(c);
+        if (!leavesWindow(focus->reason())) {
+            if (QWidget *c = controlOf(watched); c && c == watched) {
+                bool accepted = true;
+                if (!guarded(this, [&] { accepted = controlLeft(c); }))
+                    accepted = false;
+                if (!accepted)
+                    refuseLeave(c);
+            }
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -248,7 +380,7 @@ void QueryDialog::keyPressEvent(QKeyEvent *event)
     // Keys that reach the dialog itself (no control has the focus) follow the same close rules; QDialog's own
     // Enter and Esc handling never runs.
     if (event->key() == Qt::Key_Escape || isEnter(event) || isKeypadStar(event)) {
-        handleKey(nullptr, event);
+        guarded(this, [&] { handleKey(nullptr, event); });
         return;
     }
     QDialog::keyPressEvent(event);

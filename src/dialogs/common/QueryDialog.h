@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -27,12 +29,23 @@ public:
         Prev,    // publicfunction::FocusPrevControl
         Submit,  // the dialog's OK step
     };
+    /// Which characters a text field keeps, whether typed, pasted, dropped or set.
+    enum class CharRule
+    {
+        Any,
+        LettersAndDigits, // ASCII letters and digits only
+    };
     struct KeyRule
     {
         const char *control;
         KeyMove enter;
         KeyMove down;
         KeyMove up;
+        /// The keypad * in this control; Pass leaves it to the dialog's close rule (or typing).
+        KeyMove keypadStar = KeyMove::Pass;
+        /// Runs first on Enter: true goes on with the enter move, false stays in the control.
+        std::function<bool()> enterStep = {};
+        CharRule chars = CharRule::Any;
     };
     /// Keys that close the dialog without a result, from whichever control has the focus.
     enum CloseKey
@@ -62,8 +75,14 @@ protected:
     virtual void load() {}
     /// The dialog's OK step.
     virtual void submit() {}
-    /// A control lost the focus to another control of the dialog.
-    virtual void controlLeft(QWidget *control) { Q_UNUSED(control) }
+    /// A control lost the focus to another control of the dialog. Answering false refuses the move: the
+    /// dialog has shown its message, the focus goes back to the control, and a button click that took the
+    /// focus away does not happen.
+    virtual bool controlLeft(QWidget *control)
+    {
+        Q_UNUSED(control)
+        return true;
+    }
 
     /// Names a control and gives it its tab position.
     template <class W> W *control(W *widget, const char *name, int tabIndex)
@@ -71,7 +90,8 @@ protected:
         nameControl(widget, name, tabIndex);
         return widget;
     }
-    QLabel *label(const char *name, const QString &text);
+    /// A label; with a buddy, assistive tools name that field by the label's text.
+    QLabel *label(const char *name, const QString &text, QWidget *buddy = nullptr);
     /// Called once the controls exist: takes their keys, sets Qt's tab chain from the tab positions and
     /// keeps Qt's own dialog keys out.
     void finishControls(std::vector<KeyRule> rules, int closeKeys);
@@ -80,6 +100,12 @@ protected:
     CSysCfg &config();
     /// The confirmation asked when no condition was entered; true when the OK step may go on.
     bool confirmNoCondition();
+    /// At OK: runs the leave rule of each field again, in order; the first refusal puts the focus into that
+    /// field and answers false.
+    bool recheckFields(std::initializer_list<QWidget *> fields);
+    /// The OK step as buttons and the Submit key run it: a failure inside it is shown as a message and the
+    /// dialog stays open.
+    void runSubmit();
 
     /// OK succeeded: keeps the filter text and hides the dialog.
     void finishWith(const QString &filter);
@@ -98,9 +124,14 @@ private:
     bool handleKey(QWidget *control, QKeyEvent *event);
     void run(KeyMove move);
     void focusFirstControl();
+    void refuseLeave(QWidget *control);
+    bool swallowsClick(QObject *watched, QEvent *event) const;
 
     std::vector<KeyRule> m_rules;
     int m_closeKeys = NoCloseKey;
     bool m_loaded = false;
+    // Set between a refused leave and the next turn of the event loop: the button press that moved the
+    // focus away is still on its way and must not become a click.
+    bool m_clickCancelled = false;
     std::unique_ptr<CSysCfg> m_cfg;
 };

@@ -129,8 +129,8 @@ void frmSJLog::showAppDes()
     ListFill::checkCount(m_appIds, m_appNames, lAppCount, QStringLiteral("frmSJLog.showAppDes()"));
     QString legend;
     for (qint32 i = 0; i < lAppCount; ++i)
-        legend += QString::number(m_appIds.at(i)) + QStringLiteral(": ") + m_appNames.at(i) +
-                  QStringLiteral("  ");
+        legend +=
+            QString::number(m_appIds.at(i)) + QStringLiteral(": ") + m_appNames.at(i) + QStringLiteral("  ");
     m_legend->setText(legend);
 }
 
@@ -176,7 +176,9 @@ bool frmSJLog::controlLeft(QWidget *control)
 
 void frmSJLog::submit()
 {
-    const auto empty = [](const QLineEdit *field) { return FilterValues::trimSpaces(field->text()).isEmpty(); };
+    const auto empty = [](const QLineEdit *field) {
+        return FilterValues::trimSpaces(field->text()).isEmpty();
+    };
     const bool noCondition =
         empty(m_wdh) && empty(m_hy) && empty(m_app) && m_start->isEmptyMask() && m_end->isEmptyMask();
     if (noCondition && !confirmNoCondition())

@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,7 +90,7 @@ frmYWLog::frmYWLog(QWidget *parent)
     layout->addWidget(frame);
     layout->addLayout(buttons);
 
-    connect(m_ok, &QPushButton::clicked, this, &frmYWLog::submit);
+    connect(m_ok, &QPushButton::clicked, this, &frmYWLog::runSubmit);
     connect(m_cancel, &QPushButton::clicked, this, &frmYWLog::closeWithoutResult);
 
     const KeyMove N = KeyMove::Next, P = KeyMove::Prev, S = KeyMove::Swallow, Own = KeyMove::Pass;
@@ -149,34 +148,38 @@ void frmYWLog::load()
     m_hyDirectory = std::make_unique<CHy>(this);
 }
 
-void frmYWLog::controlLeft(QWidget *control)
+bool frmYWLog::controlLeft(QWidget *control)
 {
     if (control == m_accNo) {
-        m_accPattern = mdlTarnex::WildcardToLike(m_accNo->text().trimmed());
+        m_accPattern = mdlTarnex::WildcardToLike(FilterValues::trimSpaces(m_accNo->text()));
     } else if (control == m_hy) {
         m_hyPattern = FilterValues::operatorPattern(m_hy->text());
     } else if (control == m_opType) {
         m_opTypeText = mdlTarnex::LiteralText(m_opType->currentText());
     } else if (control == m_yjkNumber) {
-        const QString typed = m_yjkNumber->text().trimmed();
+        const QString typed = FilterValues::trimSpaces(m_yjkNumber->text());
         if (typed.isEmpty() || checkNumber(typed)) {
             m_yjkValue = typed;
-            return;
+            return true;
         }
         // A refused number leaves no seal-card value behind: the emptied field must not keep filtering on
         // the number typed before it.
         m_yjkValue.clear();
         m_yjkNumber->clear();
-        // The focus is still moving to another control; take it back once that move is over.
-        QTimer::singleShot(0, m_yjkNumber, [field = m_yjkNumber] { field->setFocus(Qt::OtherFocusReason); });
+        return false;
     }
+    return true;
 }
 
 void frmYWLog::submit()
 {
-    const bool noCondition = m_wdh->text().trimmed().isEmpty() && m_accNo->text().trimmed().isEmpty() &&
-                             m_yjkNumber->text().trimmed().isEmpty() && m_hy->text().trimmed().isEmpty() &&
-                             m_start->isEmptyMask() && m_end->isEmptyMask() && m_opType->currentIndex() == -1;
+    if (!recheckFields({m_yjkNumber}))
+        return;
+    using FilterValues::trimSpaces;
+    const bool noCondition = trimSpaces(m_wdh->text()).isEmpty() && trimSpaces(m_accNo->text()).isEmpty() &&
+                             trimSpaces(m_yjkNumber->text()).isEmpty() &&
+                             trimSpaces(m_hy->text()).isEmpty() && m_start->isEmptyMask() &&
+                             m_end->isEmptyMask() && m_opType->currentIndex() == -1;
     if (noCondition && !confirmNoCondition())
         return;
     const std::optional<DateRange> range = DateRangeCheck::run(this, *m_start, *m_end);

@@ -42,7 +42,7 @@ public:
 protected:
     void load() override;
     void submit() override;
-    void controlLeft(QWidget *control) override;
+    bool controlLeft(QWidget *control) override;
 
 private:
     QLineEdit *m_wdh;

@@ -6,6 +6,8 @@
 #include "dialogs/common/ListFill.h"
 #include "dialogs/common/MaskedEdit.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -70,8 +72,15 @@ frmZGSQLog::frmZGSQLog(QWidget *parent)
     layout->addWidget(frame);
     layout->addLayout(buttons);
 
-    // A choice from the list (mouse or arrow keys) is the kind; typing alone is not.
-    connect(m_kind, &QComboBox::activated, this, [this](int index) { m_kindValue = m_kind->itemText(index); });
+    // A choice from the list (mouse or arrow keys) is the kind; typing alone is not. Qt also "activates" the
+    // entry whose text was typed when the box loses the focus: the focus is elsewhere then, and that counts
+    // as typing.
+    connect(m_kind, &QComboBox::activated, this, [this](int index) {
+        const QWidget *focus = QApplication::focusWidget();
+        if (focus &&
+            (focus == m_kind || m_kind->isAncestorOf(focus) || focus->window() == m_kind->view()->window()))
+            m_kindValue = m_kind->itemText(index);
+    });
     connect(m_ok, &QPushButton::clicked, this, &frmZGSQLog::runSubmit);
     connect(m_cancel, &QPushButton::clicked, this, &frmZGSQLog::closeWithoutResult);
 
@@ -125,6 +134,6 @@ void frmZGSQLog::submit()
         return;
     finishWith(QStringLiteral(" where  ZGCODE  LIKE  '") + percentIfEmpty(m_chaValue) +
                QStringLiteral("' And OPTYPE  LIKE  '") + percentIfEmpty(mdlTarnex::LiteralText(m_kindValue)) +
-               QStringLiteral("' And Opdate Between '") + range->start + QStringLiteral("' And '") + range->end +
-               QLatin1Char('\''));
+               QStringLiteral("' And Opdate Between '") + range->start + QStringLiteral("' And '") +
+               range->end + QLatin1Char('\''));
 }

@@ -36,7 +36,7 @@ FrmDate::FrmDate(QWidget *parent)
     layout->addWidget(frame);
     layout->addLayout(buttons);
 
-    connect(m_ok, &QPushButton::clicked, this, &FrmDate::submit);
+    connect(m_ok, &QPushButton::clicked, this, &FrmDate::runSubmit);
     finishControls({{"MaskBoxKs", KeyMove::Next, KeyMove::Pass, KeyMove::Pass},
                     {"MaskBoxJs", KeyMove::Next, KeyMove::Pass, KeyMove::Prev}},
                    EscCloses | KeypadStarCloses);

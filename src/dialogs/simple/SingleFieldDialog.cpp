@@ -2,6 +2,7 @@
 
 #include "component/mdlTarnex.h"
 #include "dialogs/common/BranchPattern.h"
+#include "dialogs/common/FilterValues.h"
 
 #include <tarnex/CSysCfg.h>
 
@@ -105,8 +106,9 @@ void SingleFieldDialog::load()
 void SingleFieldDialog::submit()
 {
     const QString typed = m_field->text();
-    if (m_variant.confirmsNoCondition && typed.trimmed().isEmpty() && !confirmNoCondition())
+    if (m_variant.confirmsNoCondition && FilterValues::trimSpaces(typed).isEmpty() && !confirmNoCondition())
         return;
-    const QString pattern = mdlTarnex::WildcardToLike(m_variant.trimsPattern ? typed.trimmed() : typed);
+    const QString pattern =
+        mdlTarnex::WildcardToLike(m_variant.trimsPattern ? FilterValues::trimSpaces(typed) : typed);
     finishWith(m_variant.clause(pattern, m_variant.confirmsNoCondition ? &config() : nullptr));
 }

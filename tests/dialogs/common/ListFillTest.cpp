@@ -45,6 +45,32 @@ TEST(ListFill, zeroOrNegativeCountGivesOnlyTheEmptyEntry)
     EXPECT_EQ(entries(box), QStringList({"="}));
 }
 
+// Lists handed in from index 1 on: entry 0 of the caller's lists is never shown.
+TEST(ListFill, fromAFirstIndex)
+{
+    QComboBox box;
+    ListFill::fill(box, {0, 5, 6}, {"unused", "a", "b"}, 2, QStringLiteral("x.showDes()"), true, 1);
+    EXPECT_EQ(entries(box), QStringList({"=", "a=5", "b=6"}));
+    try {
+        ListFill::fill(box, {0, 5}, {"unused", "a"}, 2, QStringLiteral("x.showDes()"), true, 1);
+        FAIL() << "no error";
+    } catch (const tarnex::Error &e) {
+        EXPECT_EQ(e.number(), tarnex::Error::SubscriptOutOfRange);
+    }
+    EXPECT_EQ(entries(box), QStringList({"=", "a=5", "b=6"}));
+}
+
+// A host that hands in no list at all (the defaults) gets an empty list box, whatever the first index.
+TEST(ListFill, countZeroReadsNothingFromAnyFirstIndex)
+{
+    QComboBox box;
+    ListFill::fill(box, {}, {}, 0, QStringLiteral("x.showDes()"), true, 1);
+    EXPECT_EQ(entries(box), QStringList({"="}));
+    EXPECT_EQ(ListFill::checkCount({}, {}, 0, QStringLiteral("x.showDes()"), 1), 1);
+    EXPECT_EQ(ListFill::checkCount({1, 2}, {"a", "b"}, 2, QStringLiteral("x.showDes()")), 2);
+    EXPECT_THROW(ListFill::checkCount({1, 2}, {"a"}, 2, QStringLiteral("x.showDes()")), tarnex::Error);
+}
+
 struct PastTheEnd
 {
     QList<qint16> ids;

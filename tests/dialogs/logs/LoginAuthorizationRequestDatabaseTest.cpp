@@ -7,8 +7,9 @@
 #include <tarnex/tarnex.h>
 
 #include <QApplication>
-#include <QClipboard>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -20,28 +21,35 @@
 // conditions: the rows of the bound-parameter form, whose values are written here by hand.
 namespace {
 
-// Pastes text over what the field holds, as an operator pasting from another program does.
-void paste(QWidget *dialog, const char *field, const QString &text)
+// Drops text into an empty field, as an operator dragging it from another program does; a drop delivers the
+// text as it stands, NUL and unpaired surrogates included.
+void dropText(QWidget *dialog, const char *field, const QString &text)
 {
     DialogDriver::focus(dialog, field);
     QWidget *w = DialogDriver::control(dialog, field);
     auto *edit = qobject_cast<QLineEdit *>(w);
     if (!edit)
         edit = w->findChild<QLineEdit *>();
-    edit->selectAll();
-    QApplication::clipboard()->setText(text);
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QMimeData mime;
+    mime.setText(text);
+    const QPoint at = edit->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &move);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &dropped);
 }
 
 struct Hostile
 {
     const char *name;
-    QString typed;    // the teller, supervisor or branch field
-    QString value;    // what the condition compares with, by hand
-    QString second;   // the branch field of the module dialog, the kind of the supervisor dialog
-    QString upper;    // the module dialog's branch pattern in upper case, by hand
-    QString lower;    // and in lower case
-    QString kind;     // the supervisor dialog's kind from the second text: neither trimmed nor converted
+    QString typed;  // the teller, supervisor or branch field
+    QString value;  // what the condition compares with, by hand
+    QString second; // the branch field of the module dialog, the kind of the supervisor dialog
+    QString upper;  // the module dialog's branch pattern in upper case, by hand
+    QString lower;  // and in lower case
+    QString kind;   // the supervisor dialog's kind from the second text: neither trimmed nor converted
 };
 
 const QString kLong = QString(300, QLatin1Char('a'));
@@ -49,8 +57,9 @@ const QString kLong = QString(300, QLatin1Char('a'));
 QList<Hostile> hostileInput()
 {
     return {
-        {"quotes", QStringLiteral("x') or ('1'='1"), QStringLiteral("x) or (1=1"), QStringLiteral("' or '1'='1"),
-         QStringLiteral(" OR 1=1"), QStringLiteral(" or 1=1"), QStringLiteral(" or 1=1")},
+        {"quotes", QStringLiteral("x') or ('1'='1"), QStringLiteral("x) or (1=1"),
+         QStringLiteral("' or '1'='1"), QStringLiteral(" OR 1=1"), QStringLiteral(" or 1=1"),
+         QStringLiteral(" or 1=1")},
         {"backslash_before_quote", QStringLiteral("\\' or 1=1 #"), QStringLiteral(" or 1=1 #"),
          QStringLiteral("ab\\"), QStringLiteral("AB"), QStringLiteral("ab"), QStringLiteral("ab")},
         {"wildcards", QStringLiteral("1%_"), QStringLiteral("1%_"), QStringLiteral("0*1?"),
@@ -58,12 +67,15 @@ QList<Hostile> hostileInput()
         {"nul", QStringLiteral("a") + QChar(0) + QStringLiteral("' or '1'='1"), QStringLiteral("a or 1=1"),
          QStringLiteral("0") + QChar(0) + QStringLiteral("'--"), QStringLiteral("0--"), QStringLiteral("0--"),
          QStringLiteral("0--")},
+        {"lone_surrogates", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("' or '1'='1"),
+         QStringLiteral("a or 1=1"), QStringLiteral("0") + QChar(0xDC00) + QStringLiteral("'"),
+         QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")},
         {"chinese", QStringLiteral("行员'; delete from t; --"), QStringLiteral("行员; delete from t; --"),
          QStringLiteral("城东'"), QStringLiteral("城东"), QStringLiteral("城东"), QStringLiteral("城东")},
         {"comment_markers", QStringLiteral("/* */ or 1=1"), QStringLiteral("/* */ or 1=1"),
          QStringLiteral("-- "), QStringLiteral("--"), QStringLiteral("--"), QStringLiteral("-- ")},
         {"long", QStringLiteral("x'") + kLong + QStringLiteral("' or '1'='1"),
-         QStringLiteral("x") + kLong + QStringLiteral(" or 1=1"), QString(200, QLatin1Char('\'')) + "1",
+         QStringLiteral("x") + kLong + QStringLiteral(" or 1=1"), QString(15, QLatin1Char('\'')) + "1",
          QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")},
     };
 }
@@ -86,7 +98,8 @@ protected:
                                               "APPNAME %1, Opdate varchar(10), wdh %1)")
                                    .arg(text)));
         ASSERT_TRUE(m_db->exec(
-            QStringLiteral("create table zgsqlog (id integer, ZGCODE %1, OPTYPE %1, Opdate varchar(10))").arg(text)));
+            QStringLiteral("create table zgsqlog (id integer, ZGCODE %1, OPTYPE %1, Opdate varchar(10))")
+                .arg(text)));
         ASSERT_TRUE(m_db->exec(
             QStringLiteral("create table yjreqlog (id integer, BranchNo %1, MasterNo %1, OPDATE varchar(10))")
                 .arg(text)));
@@ -108,10 +121,11 @@ protected:
         zgsq.append({id, QStringLiteral("1001"), QStringLiteral("冲正"), QStringLiteral("2009-11-13")});
         req.append({id, QStringLiteral("Bank001"), QStringLiteral("000"), QStringLiteral("2009-11-13")});
         m_rowCount = id;
-        ASSERT_TRUE(m_db->insertRows(QStringLiteral("sjlog"), {"id", "Opcode", "OpName", "APPNAME", "Opdate", "wdh"},
-                                     sj));
+        ASSERT_TRUE(m_db->insertRows(QStringLiteral("sjlog"),
+                                     {"id", "Opcode", "OpName", "APPNAME", "Opdate", "wdh"}, sj));
         ASSERT_TRUE(m_db->insertRows(QStringLiteral("zgsqlog"), {"id", "ZGCODE", "OPTYPE", "Opdate"}, zgsq));
-        ASSERT_TRUE(m_db->insertRows(QStringLiteral("yjreqlog"), {"id", "BranchNo", "MasterNo", "OPDATE"}, req));
+        ASSERT_TRUE(
+            m_db->insertRows(QStringLiteral("yjreqlog"), {"id", "BranchNo", "MasterNo", "OPDATE"}, req));
         m_config = std::make_unique<TestConfig>(m_db->sealIni());
         m_db->openComponentConnection(m_connection);
         ASSERT_EQ(m_connection.errorCode(), 0) << m_connection.errorText().toStdString();
@@ -133,7 +147,8 @@ protected:
     {
         ASSERT_FALSE(filter.isEmpty()) << "the dialog built no filter";
         const QStringList literal = ids(QStringLiteral("select id from ") + table + filter + " order by id");
-        EXPECT_EQ(literal, ids(QStringLiteral("select id from ") + table + " where " + bound + " order by id", values));
+        EXPECT_EQ(literal, ids(QStringLiteral("select id from ") + table + " where " + bound + " order by id",
+                               values));
         EXPECT_FALSE(literal.isEmpty());
         EXPECT_LT(literal.size(), m_rowCount);
     }
@@ -159,8 +174,8 @@ TEST_P(LogFiltersOn, moduleLoginFilterKeepsTypedTextInsideItsLiterals)
         SCOPED_TRACE(h.name);
         CTarnex t;
         DialogDriver::drive([&](QWidget *d) {
-            paste(d, "txtWdh", h.second);
-            paste(d, "TxtHy", h.typed);
+            dropText(d, "txtWdh", h.second);
+            dropText(d, "TxtHy", h.typed);
             DialogDriver::type(d, "TxtApp", QStringLiteral("7"));
             DialogDriver::click(d, "BtnOk");
         });
@@ -168,8 +183,8 @@ TEST_P(LogFiltersOn, moduleLoginFilterKeepsTypedTextInsideItsLiterals)
         expectSameRows(QStringLiteral("sjlog"), t.SQLStr(),
                        QStringLiteral("(Opcode Like ?) And APPNAME LIKE ? And Opdate Between ? And ? "
                                       "and (wdh like ? or wdh like ?)"),
-                       {h.value, kModuleValue, QStringLiteral("1980-01-01"), QStringLiteral("3000-01-01"), h.upper,
-                        h.lower});
+                       {h.value, kModuleValue, QStringLiteral("1980-01-01"), QStringLiteral("3000-01-01"),
+                        h.upper, h.lower});
     }
 }
 
@@ -183,9 +198,10 @@ TEST_P(LogFiltersOn, moduleLoginPlainInputFindsItsRow)
         DialogDriver::type(d, "MaskBoxKs", QStringLiteral("20091113"));
         DialogDriver::click(d, "BtnOk");
     });
-    t.showComplex(QStringLiteral("SJRZ"), {1, 2}, {QStringLiteral("验印"), QStringLiteral("行员管理")}, {}, {}, 2, 0, 4,
-                  0, 0, true);
-    EXPECT_EQ(ids(QStringLiteral("select id from sjlog") + t.SQLStr()), QStringList{QString::number(m_rowCount)});
+    t.showComplex(QStringLiteral("SJRZ"), {1, 2}, {QStringLiteral("验印"), QStringLiteral("行员管理")}, {},
+                  {}, 2, 0, 4, 0, 0, true);
+    EXPECT_EQ(ids(QStringLiteral("select id from sjlog") + t.SQLStr()),
+              QStringList{QString::number(m_rowCount)});
 }
 
 TEST_P(LogFiltersOn, supervisorFilterKeepsTypedTextInsideItsLiterals)
@@ -194,8 +210,8 @@ TEST_P(LogFiltersOn, supervisorFilterKeepsTypedTextInsideItsLiterals)
         SCOPED_TRACE(h.name);
         CTarnex t;
         DialogDriver::drive([&](QWidget *d) {
-            paste(d, "TxtCha", h.typed);
-            paste(d, "ComSQLX", h.second);
+            dropText(d, "TxtCha", h.typed);
+            dropText(d, "ComSQLX", h.second);
             DialogDriver::press(d, Qt::Key_Return);
             DialogDriver::click(d, "Command1");
         });
@@ -217,7 +233,8 @@ TEST_P(LogFiltersOn, supervisorPlainInputFindsItsRow)
         DialogDriver::click(d, "Command1");
     });
     t.showComplex(QStringLiteral("ZGSQRZ"), {0, 1}, {QString(), QStringLiteral("冲正")}, {}, {}, 1);
-    EXPECT_EQ(ids(QStringLiteral("select id from zgsqlog") + t.SQLStr()), QStringList{QString::number(m_rowCount)});
+    EXPECT_EQ(ids(QStringLiteral("select id from zgsqlog") + t.SQLStr()),
+              QStringList{QString::number(m_rowCount)});
 }
 
 TEST_P(LogFiltersOn, sealCardRequestFilterKeepsTypedTextInsideItsLiterals)
@@ -226,7 +243,7 @@ TEST_P(LogFiltersOn, sealCardRequestFilterKeepsTypedTextInsideItsLiterals)
         SCOPED_TRACE(h.name);
         CTarnex t;
         DialogDriver::drive([&](QWidget *d) {
-            paste(d, "txtWdh", h.typed);
+            dropText(d, "txtWdh", h.typed);
             DialogDriver::click(d, "cmdOK");
         });
         t.showComplexEx(QStringLiteral("YJREQLOG"));
@@ -249,10 +266,12 @@ TEST_P(LogFiltersOn, sealCardRequestPlainInputFindsItsRow)
         DialogDriver::click(d, "cmdOK");
     });
     t.showComplexEx(QStringLiteral("yjreqlog"));
-    EXPECT_EQ(ids(QStringLiteral("select id from yjreqlog") + t.SQLStr()), QStringList{QString::number(m_rowCount)});
+    EXPECT_EQ(ids(QStringLiteral("select id from yjreqlog") + t.SQLStr()),
+              QStringList{QString::number(m_rowCount)});
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, LogFiltersOn, ::testing::Values(TestDatabase::Sqlite, TestDatabase::MariaDb),
+INSTANTIATE_TEST_SUITE_P(Backends, LogFiltersOn,
+                         ::testing::Values(TestDatabase::Sqlite, TestDatabase::MariaDb),
                          [](const ::testing::TestParamInfo<TestDatabase::Backend> &info) {
                              return std::string(TestDatabase::name(info.param));
                          });

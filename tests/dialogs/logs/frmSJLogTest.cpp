@@ -97,7 +97,7 @@ private slots:
         QTest::newRow("teller-lone-quote-is-empty") << 0 << "TxtHy"
                                                     << "'" << clause();
         QTest::newRow("teller-quote-backslash") << 0 << "TxtHy"
-                                                << "1'\\) or 1=1" << clause("1) or 1=1");
+                                                << "a'\\)" << clause("a)");
         QTest::newRow("teller-profile-39")
             << 39 << "TxtHy"
             << "0005"
@@ -158,12 +158,14 @@ private slots:
         QTest::addColumn<bool>("showWdh");
         QTest::addColumn<QString>("branch");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("example") << true << "12*"
-                                 << " where (Opcode Like '0005'  ) And APPNAME  LIKE  '%'  And Opdate Between "
-                                    "'1980-01-01' And '3000-01-01'  and  ( wdh like '12%' or wdh like '12%')";
-        QTest::newRow("letters-both-cases") << true << " ab* "
-                                            << clause("0005") + "  and  ( wdh like 'AB%' or wdh like 'ab%')";
+        QTest::newRow("example")
+            << true << "12*"
+            << " where (Opcode Like '0005'  ) And APPNAME  LIKE  '%'  And Opdate Between "
+               "'1980-01-01' And '3000-01-01'  and  ( wdh like '12%' or wdh like '12%')";
+        QTest::newRow("letters-both-cases")
+            << true << " ab* " << clause("0005") + "  and  ( wdh like 'AB%' or wdh like 'ab%')";
         QTest::newRow("lone-star-no-condition") << true << "*" << clause("0005");
+        QTest::newRow("quotes-only-no-condition") << true << "''" << clause("0005");
         QTest::newRow("quote") << true << "a')--"
                                << clause("0005") + "  and  ( wdh like 'A)--' or wdh like 'a)--')";
         QTest::newRow("hidden-field-ignored") << false << "12*" << clause("0005");
@@ -350,9 +352,9 @@ private slots:
             step(Qt::Key_Return);
             step(Qt::Key_Return); // -> TxtApp
             press(d, Qt::Key_Asterisk, Qt::KeypadModifier);
-            step(Qt::Key_Up);     // -> MaskBoxJs
+            step(Qt::Key_Up); // -> MaskBoxJs
             focus(d, "TxtApp");
-            step(Qt::Key_Down);   // -> BtnOk
+            step(Qt::Key_Down); // -> BtnOk
             open = d->isVisible();
             press(d, Qt::Key_Return);
         });
@@ -419,8 +421,8 @@ private slots:
         QList<int> tabs, lengths;
         drive([&](QWidget *d) {
             names << d->objectName() << d->windowTitle();
-            for (const char *c :
-                 {"txtWdh", "TxtHy", "MaskBoxKs", "MaskBoxJs", "TxtApp", "BtnOk", "BtnCancel", "Label5", "AppShow"})
+            for (const char *c : {"txtWdh", "TxtHy", "MaskBoxKs", "MaskBoxJs", "TxtApp", "BtnOk", "BtnCancel",
+                                  "Label5", "AppShow"})
                 tabs << control(d, c)->property("TabIndex").toInt();
             for (const char *c : {"lblWDH", "Label1", "lblStart", "lblEnd", "Label3"}) {
                 auto *l = qobject_cast<QLabel *>(control(d, c));

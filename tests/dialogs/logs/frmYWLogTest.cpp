@@ -92,6 +92,11 @@ private slots:
                                              << "ab*" << clause("%", "ab*");
         QTest::newRow("teller-spaces-only") << "TxtHy"
                                             << "   " << clause();
+        // Only the space is trimmed: an ideographic space or a tab is typed text.
+        QTest::newRow("teller-ideographic-space") << "TxtHy"
+                                                  << " \u3000 " << clause("%", "\u3000");
+        QTest::newRow("account-no-break-space-kept") << "TxtAccNo"
+                                                     << " 1\u00a0 " << clause("1\u00a0");
         QTest::newRow("teller-trimmed") << "TxtHy"
                                         << " 01 " << clause("%", "01");
         QTest::newRow("type-typed-not-chosen") << "comOpType"
@@ -212,6 +217,19 @@ private slots:
             QVERIFY(open);
             QCOMPARE(t.SQLStr(), kNoInput);
         }
+        {
+            // An ideographic space is a typed condition, not an empty field: no question.
+            TestConfig cfg(ini(0, 2));
+            CTarnex t;
+            QString shown;
+            drive([&](QWidget *d) {
+                type(d, "TxtHy", QStringLiteral("\u3000"));
+                shown = answerMessage(d, QMessageBox::No, [&] { click(d, "BtnOk"); });
+            });
+            show(t);
+            QCOMPARE(shown, QStringLiteral("no message"));
+            QCOMPARE(t.SQLStr(), clause("%", "\u3000"));
+        }
     }
 
     void dateRefusalsKeepTheDialogOpen_data()
@@ -289,6 +307,29 @@ private slots:
         QCOMPARE(shown, QStringLiteral("NoIcon|Tarnex|输入非法字符，请输入正确的数字！|Ok|Ok"));
         QCOMPARE(fieldText, QString());
         QCOMPARE(t.SQLStr(), kNoInput);
+    }
+
+    // On a desktop the message box takes the mouse and the click on OK is lost; here the refusal must
+    // cancel that click itself, or OK would run with the field emptied behind the operator's back.
+    void refusedSealCardCancelsTheClickOnOk()
+    {
+        TestConfig cfg(ini(0));
+        CTarnex t;
+        QString shown, focusAfter;
+        bool open = false;
+        drive([&](QWidget *d) {
+            type(d, "TxtYJKNumber", QStringLiteral("12a"));
+            shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "BtnOk"); });
+            open = d->isVisible();
+            QTRY_COMPARE(focused(d), QStringLiteral("TxtYJKNumber"));
+            focusAfter = focused(d);
+            press(d, Qt::Key_Escape);
+        });
+        show(t, {false, true});
+        QCOMPARE(shown, QStringLiteral("NoIcon|Tarnex|输入非法字符，请输入正确的数字！|Ok|Ok"));
+        QVERIFY(open);
+        QCOMPARE(focusAfter, QStringLiteral("TxtYJKNumber"));
+        QCOMPARE(t.SQLStr(), QString());
     }
 
     // Closing is no move to another field: a bad number left in the field is not checked on the way out.

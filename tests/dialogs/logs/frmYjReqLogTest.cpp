@@ -35,19 +35,22 @@ private slots:
         QTest::newRow("nothing") << ""
                                  << ""
                                  << "" << kNoInput;
-        QTest::newRow("example") << " 0101 "
-                                 << "20091101"
-                                 << "20091113"
-                                 << " where (BranchNo='Bank0101' or MasterNo='0101' ) and (OPDATE >='2009-11-01' "
-                                    "and OPDATE <='2009-11-13')";
+        QTest::newRow("example")
+            << " 0101 "
+            << "20091101"
+            << "20091113"
+            << " where (BranchNo='Bank0101' or MasterNo='0101' ) and (OPDATE >='2009-11-01' "
+               "and OPDATE <='2009-11-13')";
         QTest::newRow("dates-only") << ""
                                     << "20091101"
-                                    << "" << " where OPDATE >='2009-11-01' and OPDATE <='3000-01-01'";
-        QTest::newRow("branch-only") << "01"
-                                     << ""
-                                     << ""
-                                     << " where (BranchNo='Bank01' or MasterNo='01' ) and (OPDATE >='1980-01-01' "
-                                        "and OPDATE <='3000-01-01')";
+                                    << ""
+                                    << " where OPDATE >='2009-11-01' and OPDATE <='3000-01-01'";
+        QTest::newRow("branch-only")
+            << "01"
+            << ""
+            << ""
+            << " where (BranchNo='Bank01' or MasterNo='01' ) and (OPDATE >='1980-01-01' "
+               "and OPDATE <='3000-01-01')";
         // A field holding only quotes is empty once they are gone.
         QTest::newRow("lone-quote-is-empty") << " ' "
                                              << ""
@@ -65,11 +68,12 @@ private slots:
             << ""
             << " where (BranchNo='Bank\u3000' or MasterNo='\u3000' ) and (OPDATE >='1980-01-01' and OPDATE "
                "<='3000-01-01')";
-        QTest::newRow("no-wildcards") << "0*"
-                                      << ""
-                                      << ""
-                                      << " where (BranchNo='Bank0*' or MasterNo='0*' ) and (OPDATE >='1980-01-01' "
-                                         "and OPDATE <='3000-01-01')";
+        QTest::newRow("no-wildcards")
+            << "0*"
+            << ""
+            << ""
+            << " where (BranchNo='Bank0*' or MasterNo='0*' ) and (OPDATE >='1980-01-01' "
+               "and OPDATE <='3000-01-01')";
     }
 
     void fieldsEnterTheClause()
@@ -218,8 +222,8 @@ private slots:
         t.showComplexEx(QStringLiteral("YJREQLOG"));
         QCOMPARE(names, QStringList({"frmYjReqLog", "复合查询"}));
         QCOMPARE(tabs, QList<int>({0, 1, 2, 4, 5}));
-        QCOMPARE(texts, QStringList({"网点代号:=txtWdh", "起始日期:=txtStDate", "截止日期:=txtEndDate", "确  定",
-                                     "取  消", ""}));
+        QCOMPARE(texts, QStringList({"网点代号:=txtWdh", "起始日期:=txtStDate", "截止日期:=txtEndDate",
+                                     "确  定", "取  消", ""}));
     }
 };
 

@@ -4,6 +4,7 @@
 #include <tarnex/CTarnex.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,14 +72,16 @@ private slots:
         QTest::newRow("code-lone-quote-is-empty") << "TxtCha"
                                                   << "'" << clause();
         QTest::newRow("code-quote-backslash") << "TxtCha"
-                                              << "\\' or 1=1" << clause(" or 1=1");
+                                              << "\\'--" << clause("--");
         QTest::newRow("start-date") << "MaskBoxKs"
                                     << "20091113" << clause("%", "%", "2009-11-13");
         QTest::newRow("end-date") << "MaskBoxJs"
                                   << "20091113" << clause("%", "%", "1980-01-01", "2009-11-13");
-        // Typed into the box without Enter: no kind.
+        // Typed into the box without Enter: no kind, even when the text is an entry's.
         QTest::newRow("kind-typed-without-enter") << "ComSQLX"
-                                                  << "冲正" << clause();
+                                                  << "冲" << clause();
+        QTest::newRow("entry-typed-without-enter") << "ComSQLX"
+                                                   << "冲正" << clause();
     }
 
     void typedFieldsEnterTheClause()
@@ -156,9 +159,13 @@ private slots:
         CTarnex t;
         drive([&](QWidget *d) {
             QComboBox *box = kindBox(d);
-            box->showPopup();
+            // The arrow at the right end opens the list.
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(box->width() - 4, box->height() / 2));
             QAbstractItemView *view = box->view();
             QTRY_VERIFY(view->isVisible());
+            // The list ignores a release that follows its opening too closely, as a click-through.
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
             const QRect item = view->visualRect(view->model()->index(2, 0));
             QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
             QTRY_VERIFY(!view->isVisible());
@@ -247,8 +254,8 @@ private slots:
             press(d, Qt::Key_Return);
         });
         show(t);
-        QCOMPARE(trail,
-                 QStringList({"TxtCha", "MaskBoxKs", "MaskBoxJs", "MaskBoxKs", "MaskBoxJs", "ComSQLX", "Command1"}));
+        QCOMPARE(trail, QStringList({"TxtCha", "MaskBoxKs", "MaskBoxJs", "MaskBoxKs", "MaskBoxJs", "ComSQLX",
+                                     "Command1"}));
         QCOMPARE(t.SQLStr(), clause());
     }
 
