@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaEnum>
+#include <QMimeData>
 #include <QPointer>
 #include <QtTest/QTest>
 
@@ -66,6 +68,26 @@ void type(QWidget *dialog, const char *name, const QString &text)
             QApplication::sendEvent(target, &up);
         }
     }
+}
+
+void drop(QWidget *dialog, const char *name, const QString &text)
+{
+    focus(dialog, name);
+    QWidget *w = control(dialog, name);
+    auto *edit = qobject_cast<QLineEdit *>(w);
+    if (!edit && w)
+        edit = w->findChild<QLineEdit *>();
+    if (!edit)
+        return;
+    QMimeData mime;
+    mime.setText(text);
+    const QPoint at = edit->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &move);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &dropped);
 }
 
 void press(QWidget *dialog, Qt::Key key, Qt::KeyboardModifiers modifiers)

@@ -27,6 +27,9 @@ QWidget *control(QWidget *dialog, const char *name);
 void focus(QWidget *dialog, const char *name);
 /// Focuses the named field, selects what it holds and types text over it, key by key.
 void type(QWidget *dialog, const char *name, const QString &text);
+/// Focuses the named field and drops text onto it, as a drag from another program does; a drop delivers the
+/// text as it stands, NUL and unpaired surrogates included.
+void drop(QWidget *dialog, const char *name, const QString &text);
 /// Presses and releases a key in the control that has the focus (or the dialog itself).
 void press(QWidget *dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 /// The objectName of the control with the focus inside dialog.

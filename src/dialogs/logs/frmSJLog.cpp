@@ -3,19 +3,17 @@
 #include "component/mdlTarnex.h"
 #include "dialogs/common/BranchPattern.h"
 #include "dialogs/common/DateRangeCheck.h"
+#include "dialogs/common/FieldPanel.h"
 #include "dialogs/common/FilterValues.h"
 #include "dialogs/common/ListFill.h"
 #include "dialogs/common/MaskedEdit.h"
 
 #include <tarnex/CSysCfg.h>
 
-#include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -62,41 +60,20 @@ frmSJLog::frmSJLog(QWidget *parent)
     QLabel *hyLabel = label("Label1", QStringLiteral("登录行员:"), m_hy);
     hyLabel->setProperty("Index", 0);
 
-    auto *frame = new QFrame(this);
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(frame);
-    const struct
-    {
-        QLabel *label;
-        QWidget *field;
-    } rows[] = {
-        {m_wdhLabel, m_wdh},
-        {hyLabel, m_hy},
-        {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
-        {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end},
-    };
-    int row = 0;
-    for (const auto &r : rows) {
-        grid->addWidget(r.label, row, 0);
-        grid->addWidget(r.field, row, 1, 1, 2);
-        ++row;
-    }
+    QGridLayout *grid =
+        FieldPanel::layOut(*this,
+                           {{m_wdhLabel, m_wdh},
+                            {hyLabel, m_hy},
+                            {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
+                            {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end},
+                            {label("Label3", QStringLiteral("模块名称:"), m_app), m_app}},
+                           {m_ok, m_cancel}, 14);
+    // The name beside the number, the legend below the fields.
     m_app->setMaximumWidth(fontMetrics().averageCharWidth() * 6);
-    grid->addWidget(label("Label3", QStringLiteral("模块名称:"), m_app), row, 0);
-    grid->addWidget(m_app, row, 1);
-    grid->addWidget(m_appShow, row, 2);
-    grid->addWidget(m_legend, row + 1, 0, 1, 3);
+    grid->addWidget(m_appShow, 4, 2);
     grid->setColumnMinimumWidth(2, fontMetrics().averageCharWidth() * 22);
+    grid->addWidget(m_legend, 5, 0, 1, 3);
     m_legend->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->addLayout(buttons);
 
     // Every change of the number, typed, pasted, dropped or set, shows its module at once.
     connect(m_app, &QLineEdit::textChanged, this, &frmSJLog::showModuleName);

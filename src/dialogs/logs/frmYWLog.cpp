@@ -6,6 +6,7 @@
 #include "component/publicfunction.h"
 #include "dialogs/common/DateRangeCheck.h"
 #include "dialogs/common/DialogMessage.h"
+#include "dialogs/common/FieldPanel.h"
 #include "dialogs/common/FilterValues.h"
 #include "dialogs/common/ListFill.h"
 #include "dialogs/common/MaskedEdit.h"
@@ -15,13 +16,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -56,39 +54,16 @@ frmYWLog::frmYWLog(QWidget *parent)
     QLabel *yjkLabel = label("Label2", QStringLiteral("印鉴卡号:"));
     yjkLabel->setProperty("Index", 2);
 
-    auto *frame = new QFrame(this);
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(frame);
-    const struct
-    {
-        QLabel *label;
-        QWidget *field;
-    } rows[] = {
-        {m_wdhLabel, m_wdh},
-        {accLabel, m_accNo},
-        {yjkLabel, m_yjkNumber},
-        {label("Label1", QStringLiteral("操作行员:")), m_hy},
-        {label("lblStart", QStringLiteral("起始日期:")), m_start},
-        {label("lblEnd", QStringLiteral("截止日期:")), m_end},
-        {label("Label3", QStringLiteral("业务类型:")), m_opType},
-    };
-    int row = 0;
-    for (const auto &r : rows) {
-        grid->addWidget(r.label, row, 0);
-        grid->addWidget(r.field, row, 1);
-        ++row;
-    }
+    QGridLayout *grid = FieldPanel::layOut(*this,
+                                           {{m_wdhLabel, m_wdh},
+                                            {accLabel, m_accNo},
+                                            {yjkLabel, m_yjkNumber},
+                                            {label("Label1", QStringLiteral("操作行员:")), m_hy},
+                                            {label("lblStart", QStringLiteral("起始日期:")), m_start},
+                                            {label("lblEnd", QStringLiteral("截止日期:")), m_end},
+                                            {label("Label3", QStringLiteral("业务类型:")), m_opType}},
+                                           {m_ok, m_cancel}, 28);
     grid->addWidget(m_sub, 0, 2);
-    grid->setColumnMinimumWidth(1, fontMetrics().averageCharWidth() * 28);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->addLayout(buttons);
 
     connect(m_ok, &QPushButton::clicked, this, &frmYWLog::runSubmit);
     connect(m_cancel, &QPushButton::clicked, this, &frmYWLog::closeWithoutResult);

@@ -2,16 +2,13 @@
 
 #include "component/mdlTarnex.h"
 #include "dialogs/common/DateRangeCheck.h"
+#include "dialogs/common/FieldPanel.h"
 #include "dialogs/common/FilterValues.h"
 #include "dialogs/common/MaskedEdit.h"
 
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 frmYjReqLog::frmYjReqLog(QWidget *parent)
     : QueryDialog(QStringLiteral("frmYjReqLog"), QStringLiteral("复合查询"), parent),
@@ -24,35 +21,11 @@ frmYjReqLog::frmYjReqLog(QWidget *parent)
     m_start->setRewritesDate(true);
     m_end->setRewritesDate(true);
 
-    auto *frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(frame);
-    const struct
-    {
-        QLabel *label;
-        QWidget *field;
-    } rows[] = {
-        {label("Label2", QStringLiteral("网点代号:"), m_wdh), m_wdh},
-        {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
-        {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end},
-    };
-    int row = 0;
-    for (const auto &r : rows) {
-        grid->addWidget(r.label, row, 0);
-        grid->addWidget(r.field, row, 1);
-        ++row;
-    }
-    grid->setColumnMinimumWidth(1, fontMetrics().averageCharWidth() * 24);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->addLayout(buttons);
+    FieldPanel::layOut(*this,
+                       {{label("Label2", QStringLiteral("网点代号:"), m_wdh), m_wdh},
+                        {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
+                        {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end}},
+                       {m_ok, m_cancel}, 24);
 
     connect(m_ok, &QPushButton::clicked, this, &frmYjReqLog::runSubmit);
     connect(m_cancel, &QPushButton::clicked, this, &frmYjReqLog::reject);

@@ -2,6 +2,7 @@
 
 #include "component/mdlTarnex.h"
 #include "dialogs/common/DateRangeCheck.h"
+#include "dialogs/common/FieldPanel.h"
 #include "dialogs/common/FilterValues.h"
 #include "dialogs/common/ListFill.h"
 #include "dialogs/common/MaskedEdit.h"
@@ -9,13 +10,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -42,35 +39,12 @@ frmZGSQLog::frmZGSQLog(QWidget *parent)
     QLabel *kindLabel = label("Label1", QStringLiteral("操作内容:"), m_kind);
     kindLabel->setProperty("Index", 1);
 
-    auto *frame = new QFrame(this);
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto *grid = new QGridLayout(frame);
-    const struct
-    {
-        QLabel *label;
-        QWidget *field;
-    } rows[] = {
-        {label("Label2", QStringLiteral("主管代码:"), m_cha), m_cha},
-        {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
-        {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end},
-        {kindLabel, m_kind},
-    };
-    int row = 0;
-    for (const auto &r : rows) {
-        grid->addWidget(r.label, row, 0);
-        grid->addWidget(r.field, row, 1);
-        ++row;
-    }
-    grid->setColumnMinimumWidth(1, fontMetrics().averageCharWidth() * 28);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->addLayout(buttons);
+    FieldPanel::layOut(*this,
+                       {{label("Label2", QStringLiteral("主管代码:"), m_cha), m_cha},
+                        {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
+                        {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end},
+                        {kindLabel, m_kind}},
+                       {m_ok, m_cancel}, 28);
 
     // A choice from the list (mouse or arrow keys) is the kind; typing alone is not. Qt also "activates" the
     // entry whose text was typed when the box loses the focus: the focus is elsewhere then, and that counts

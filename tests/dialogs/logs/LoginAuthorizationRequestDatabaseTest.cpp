@@ -6,11 +6,8 @@
 #include <tarnex/CTarnex.h>
 #include <tarnex/tarnex.h>
 
-#include <QApplication>
 #include <QDropEvent>
-#include <QLineEdit>
 #include <QMimeData>
-#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -20,26 +17,6 @@
 // however hostile, gives a filter that runs as one statement and finds exactly the rows of the intended
 // conditions: the rows of the bound-parameter form, whose values are written here by hand.
 namespace {
-
-// Drops text into an empty field, as an operator dragging it from another program does; a drop delivers the
-// text as it stands, NUL and unpaired surrogates included.
-void dropText(QWidget *dialog, const char *field, const QString &text)
-{
-    DialogDriver::focus(dialog, field);
-    QWidget *w = DialogDriver::control(dialog, field);
-    auto *edit = qobject_cast<QLineEdit *>(w);
-    if (!edit)
-        edit = w->findChild<QLineEdit *>();
-    QMimeData mime;
-    mime.setText(text);
-    const QPoint at = edit->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(edit, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(edit, &move);
-    QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(edit, &dropped);
-}
 
 struct Hostile
 {
@@ -174,8 +151,8 @@ TEST_P(LogFiltersOn, moduleLoginFilterKeepsTypedTextInsideItsLiterals)
         SCOPED_TRACE(h.name);
         CTarnex t;
         DialogDriver::drive([&](QWidget *d) {
-            dropText(d, "txtWdh", h.second);
-            dropText(d, "TxtHy", h.typed);
+            DialogDriver::drop(d, "txtWdh", h.second);
+            DialogDriver::drop(d, "TxtHy", h.typed);
             DialogDriver::type(d, "TxtApp", QStringLiteral("7"));
             DialogDriver::click(d, "BtnOk");
         });
@@ -210,8 +187,8 @@ TEST_P(LogFiltersOn, supervisorFilterKeepsTypedTextInsideItsLiterals)
         SCOPED_TRACE(h.name);
         CTarnex t;
         DialogDriver::drive([&](QWidget *d) {
-            dropText(d, "TxtCha", h.typed);
-            dropText(d, "ComSQLX", h.second);
+            DialogDriver::drop(d, "TxtCha", h.typed);
+            DialogDriver::drop(d, "ComSQLX", h.second);
             DialogDriver::press(d, Qt::Key_Return);
             DialogDriver::click(d, "Command1");
         });
@@ -243,7 +220,7 @@ TEST_P(LogFiltersOn, sealCardRequestFilterKeepsTypedTextInsideItsLiterals)
         SCOPED_TRACE(h.name);
         CTarnex t;
         DialogDriver::drive([&](QWidget *d) {
-            dropText(d, "txtWdh", h.typed);
+            DialogDriver::drop(d, "txtWdh", h.typed);
             DialogDriver::click(d, "cmdOK");
         });
         t.showComplexEx(QStringLiteral("YJREQLOG"));

@@ -1,4 +1,5 @@
 #include "support/DialogDriver.h"
+#include "support/DialogRules.h"
 #include "support/TestConfig.h"
 
 #include <tarnex/CTarnex.h>
@@ -93,50 +94,27 @@ private slots:
         QCOMPARE(t.SQLStr(), expected);
     }
 
-    void dateRefusals_data()
-    {
-        QTest::addColumn<QString>("start");
-        QTest::addColumn<QString>("end");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("focusAfter");
-        QTest::newRow("bad-start") << "2009"
-                                   << ""
-                                   << "起始日期格式错误，请重新输入！"
-                                   << "txtStDate";
-        QTest::newRow("bad-end") << ""
-                                 << "20090230"
-                                 << "截止日期格式错误，请重新输入！"
-                                 << "txtEndDate";
-        QTest::newRow("end-before-start") << "20091114"
-                                          << "20091113"
-                                          << "截止日期不能小于起始日期，请重新输入！"
-                                          << "txtEndDate";
-    }
+    void dateRefusals_data() { DialogRules::dateRefusalRows("txtStDate", "txtEndDate"); }
 
     // After a refusal the dialog stays open; Cancel then leaves the empty text even after an earlier result.
     void dateRefusals()
     {
         QFETCH(QString, start);
         QFETCH(QString, end);
-        QFETCH(QString, message);
-        QFETCH(QString, focusAfter);
+        QFETCH(QString, shown);
         CTarnex t;
         drive([&](QWidget *d) { click(d, "cmdOK"); });
         t.showComplexEx(QStringLiteral("YJREQLOG"));
         QCOMPARE(t.SQLStr(), kNoInput);
-        QString shown, focusedAfter;
+        QString seen;
         bool open = false;
         drive([&](QWidget *d) {
-            type(d, "txtStDate", start);
-            type(d, "txtEndDate", end);
-            shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "cmdOK"); });
-            focusedAfter = focused(d);
+            seen = DialogRules::refuseDates(d, "txtStDate", "txtEndDate", start, end, "cmdOK");
             open = d->isVisible();
             click(d, "cmdCancel");
         });
         t.showComplexEx(QStringLiteral("YJREQLOG"));
-        QCOMPARE(shown, QStringLiteral("Warning|提示信息|") + message + QStringLiteral("|Ok|Ok"));
-        QCOMPARE(focusedAfter, focusAfter);
+        QCOMPARE(seen, shown);
         QVERIFY(open);
         QCOMPARE(t.SQLStr(), QString());
     }

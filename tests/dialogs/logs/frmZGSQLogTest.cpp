@@ -1,4 +1,5 @@
 #include "support/DialogDriver.h"
+#include "support/DialogRules.h"
 #include "support/TestConfig.h"
 
 #include <tarnex/CTarnex.h>
@@ -218,20 +219,21 @@ private slots:
         QCOMPARE(t.SQLStr(), clause());
     }
 
-    void dateRefusalKeepsTheDialogOpen()
+    void dateRefusalsKeepTheDialogOpen_data() { DialogRules::dateRefusalRows("MaskBoxKs", "MaskBoxJs"); }
+
+    void dateRefusalsKeepTheDialogOpen()
     {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, shown);
         CTarnex t;
-        QString shown, focusedAfter;
+        QString seen;
         drive([&](QWidget *d) {
-            type(d, "MaskBoxKs", QStringLiteral("20091113"));
-            type(d, "MaskBoxJs", QStringLiteral("20091112"));
-            shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "Command1"); });
-            focusedAfter = focused(d);
+            seen = DialogRules::refuseDates(d, "MaskBoxKs", "MaskBoxJs", start, end, "Command1");
             click(d, "Command2");
         });
         show(t);
-        QCOMPARE(shown, QStringLiteral("Warning|提示信息|截止日期不能小于起始日期，请重新输入！|Ok|Ok"));
-        QCOMPARE(focusedAfter, QStringLiteral("MaskBoxJs"));
+        QCOMPARE(seen, shown);
         QCOMPARE(t.SQLStr(), QString());
     }
 
