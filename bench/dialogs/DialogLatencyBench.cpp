@@ -124,18 +124,17 @@ int main(int argc, char **argv)
         t.showComplexEx(QStringLiteral("YJREQLOG"));
     });
     const QString yjreqResult = t.SQLStr();
-    std::printf("showAcc            median %.2f ms over %d runs (%s)\n", acc, runs,
-                accResult.isEmpty() ? "no result!" : "accepted");
     const struct
     {
         const char *call;
         double ms;
         const QString &result;
-    } rows[] = {{"showComplex(YWRZ)", yw, ywResult},
+    } rows[] = {{"showAcc", acc, accResult},
+                {"showComplex(YWRZ)", yw, ywResult},
                 {"showComplex(SJRZ)", sj, sjResult},
                 {"showComplex(ZGSQRZ)", zgsq, zgsqResult},
                 {"showComplexEx(YJREQLOG)", yjreq, yjreqResult}};
-    bool allAccepted = !accResult.isEmpty();
+    bool allAccepted = true;
     for (const auto &r : rows) {
         std::printf("%-24s median %.2f ms over %d runs (%s)\n", r.call, r.ms, runs,
                     r.result.isEmpty() ? "no result!" : "accepted");
