@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   mariadb-server mariadb-client
   unixodbc unixodbc-dev tdsodbc
-  clang-format
+  clang-format clang libclang-rt-14-dev
   fonts-wqy-microhei
 )
 

@@ -1,5 +1,6 @@
 #include "branch/CHy.h"
 
+#include "component/mdlTarnex.h"
 #include "component/publicfunction.h"
 #include "db/DbConnection.h"
 #include "db/DbLogin.h"
@@ -46,11 +47,35 @@ bool tellerAdministrationOpen()
     return false;
 }
 
-QString quoted(const QString &wdh)
+// A stored branch number is data: it keeps its characters, doubled where the database's literal rules need
+// it. MySQL and MariaDB read a backslash as an escape unless NO_BACKSLASH_ESCAPES is on; a doubled one reads
+// as one backslash either way.
+QString quoted(const QString &wdh, bool backslashEscapes)
 {
     QString doubled = wdh;
     doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    if (backslashEscapes)
+        doubled.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     return QLatin1Char('\'') + doubled + QLatin1String("',");
+}
+
+// A NUL ends the statement text for some clients and an unpaired surrogate swallows the next code unit on
+// SQLite; no doubling makes such a value safe between quotes.
+bool fitsInLiteral(const QString &wdh)
+{
+    const qsizetype n = wdh.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = wdh.at(i);
+        if (c.unicode() == 0)
+            return false;
+        if (c.isHighSurrogate() && i + 1 < n && wdh.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            return false;
+    }
+    return true;
 }
 
 QString matchKey(const QString &wdh)
@@ -59,6 +84,19 @@ QString matchKey(const QString &wdh)
     while (key.endsWith(QLatin1Char(' ')))
         key.chop(1);
     return key;
+}
+
+// A branch number as a log line can show it: control characters and what is no character as \uXXXX.
+QByteArray printable(const QString &wdh)
+{
+    QString out;
+    for (const QChar c : wdh) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.isSurrogate())
+            out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out.toUtf8();
 }
 
 } // namespace
@@ -74,6 +112,7 @@ struct CHy::Private
     bool connect(QString *error);
     void checkTable(QWidget *parent);
     qsizetype chunk() const;
+    bool backslashEscapes() const;
 };
 
 bool CHy::Private::connect(QString *error)
@@ -138,6 +177,11 @@ qsizetype CHy::Private::chunk() const
     if (kind == QLatin1String("SQLITE") || kind == QLatin1String("ACCESS"))
         return ChunkSqlite;
     return ChunkOdbc;
+}
+
+bool CHy::Private::backslashEscapes() const
+{
+    return connection.databaseKind().trimmed().toUpper() == QLatin1String("MYSQL");
 }
 
 CHy::CHy(QWidget *messageParent) : d(std::make_unique<Private>())
@@ -224,13 +268,24 @@ QString CHy::GetBelongedWDHS(const QString &wdh)
         level = next;
     }
 
-    QString list;
+    // The first entry is what the operator typed: it goes into the list as every typed value does.
+    const bool escapes = d->backslashEscapes();
+    QString list = QLatin1Char('\'') + mdlTarnex::LiteralText(wdh) + QLatin1String("',");
     QString last = wdh;
-    std::vector<QString> stack{wdh};
+    std::vector<QString> stack;
+    const QStringList top = below.value(wdh);
+    for (auto it = top.crbegin(); it != top.crend(); ++it)
+        stack.push_back(*it);
     while (!stack.empty()) {
         const QString branch = stack.back();
         stack.pop_back();
-        list += quoted(branch);
+        if (fitsInLiteral(branch)) {
+            list += quoted(branch, escapes);
+        } else {
+            qWarning("tarnex: branch %s below %s left out of the branch list: its number holds a NUL or an "
+                     "unpaired surrogate",
+                     printable(branch).constData(), printable(wdh).constData());
+        }
         last = branch;
         const QStringList children = below.value(branch);
         for (auto it = children.crbegin(); it != children.crend(); ++it)

@@ -3,10 +3,14 @@
 
 #include "component/LogTypeRoute.h"
 #include "dialogs/common/ListFill.h"
+#include "dialogs/logs/frmHYLog.h"
 #include "dialogs/logs/frmSJLog.h"
+#include "dialogs/logs/frmSealResultStat.h"
 #include "dialogs/logs/frmYWLog.h"
+#include "dialogs/logs/frmYYLog.h"
 #include "dialogs/logs/frmYjReqLog.h"
 #include "dialogs/logs/frmZGSQLog.h"
+#include "dialogs/logs/frmZPGLLog.h"
 #include "dialogs/simple/FrmDate.h"
 #include "dialogs/simple/FrmYJK.h"
 #include "dialogs/simple/frmAcc.h"
@@ -14,6 +18,7 @@
 #include "dialogs/simple/frmClerk.h"
 #include "dialogs/simple/frmWdh.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -56,11 +61,7 @@ struct PlaceholderRow
 };
 
 const PlaceholderRow kPlaceholderRows[] = {
-    {LogTypeRoute::Dialog::YYLog, true, true, true, "showYyDes", "showYyDes"},
-    {LogTypeRoute::Dialog::HYLog, true, false, false, "showOpDes", nullptr},
-    {LogTypeRoute::Dialog::ZPGLLog, true, true, true, "showPzDes", nullptr},
     {LogTypeRoute::Dialog::PJSBLog, true, true, true, "showPzDes", "showPjsbResultDes"},
-    {LogTypeRoute::Dialog::SealResultStat, true, false, false, nullptr, nullptr},
     {LogTypeRoute::Dialog::PTFHLog, true, true, false, nullptr, nullptr},
 };
 
@@ -121,8 +122,12 @@ struct CTarnex::Private
 {
     std::unique_ptr<CSysCfg> cfg;
     QString sqlStr;
+    // Kept from one SEALRESULTSTAT call to the next; released with the object, and with the application
+    // object at the latest, since a widget must not outlive it.
+    std::unique_ptr<frmSealResultStat> sealResultStat;
 
-    void runComplex(LogTypeRoute::Dialog dialog, const ComplexArgs &args);
+    void runComplex(LogTypeRoute::Dialog dialog, const ComplexArgs &args, QObject *owner);
+    QString runSealResultStat(const ComplexArgs &args, QObject *owner);
 };
 
 CTarnex::CTarnex(QObject *parent) : tarnex::Object(parent), d(std::make_unique<Private>())
@@ -168,11 +173,30 @@ void CTarnex::showComplex(const QString &szLogType, const QList<qint16> &arrTmpI
     guardedVoid([&] {
         const ComplexArgs args{arrTmpIdA, arrTmpDesA, arrTmpIdB,  arrTmpDesB, lTmpCountA, lTmpCountB,
                                lClerkLen, lAccLen,    lChequeLen, ShowWDH,    ShowYJK,    ShowOpCode};
-        d->runComplex(LogTypeRoute::forCode(szLogType, d->cfg->Usermode), args);
+        d->runComplex(LogTypeRoute::forCode(szLogType, d->cfg->Usermode), args, this);
     });
 }
 
-void CTarnex::Private::runComplex(LogTypeRoute::Dialog dialog, const ComplexArgs &args)
+QString CTarnex::Private::runSealResultStat(const ComplexArgs &args, QObject *owner)
+{
+    if (!sealResultStat) {
+        sealResultStat = std::make_unique<frmSealResultStat>();
+        const auto release = [this] { sealResultStat.reset(); };
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, owner, release);
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, owner, release);
+    }
+    // However the call ends, the next one loads the dialog afresh.
+    struct Unload
+    {
+        frmSealResultStat &dialog;
+        ~Unload() { dialog.unload(); }
+    } unload{*sealResultStat};
+    unload.dialog.setMaxLength(QStringLiteral("TxtHy"), args.lClerkLen);
+    unload.dialog.showModal();
+    return unload.dialog.filterText();
+}
+
+void CTarnex::Private::runComplex(LogTypeRoute::Dialog dialog, const ComplexArgs &args, QObject *owner)
 {
     using LogTypeRoute::Dialog;
     switch (dialog) {
@@ -207,6 +231,49 @@ void CTarnex::Private::runComplex(LogTypeRoute::Dialog dialog, const ComplexArgs
             f.setZgsqType(args.arrTmpDesA);
             f.lZgsqCount = args.lTmpCountA;
             f.showZgsqDes();
+        });
+        return;
+    case Dialog::ZPGLLog:
+        sqlStr = runDialog<frmZPGLLog>([&](frmZPGLLog &f) {
+            f.setMaxLength(QStringLiteral("TxtHy"), args.lClerkLen);
+            f.setMaxLength(QStringLiteral("TxtAccNo"), args.lAccLen);
+            f.setMaxLength(QStringLiteral("TxtBZP"), args.lChequeLen);
+            f.setMaxLength(QStringLiteral("TxtEZP"), args.lChequeLen);
+            f.setPzId(args.arrTmpIdA);
+            f.setPzType(args.arrTmpDesA);
+            f.lPzCount = args.lTmpCountA;
+            f.showPzDes();
+        });
+        return;
+    case Dialog::SealResultStat:
+        sqlStr = runSealResultStat(args, owner);
+        return;
+    case Dialog::YYLog:
+        sqlStr = runDialog<frmYYLog>([&](frmYYLog &f) {
+            f.ShowWDH = args.ShowWDH;
+            f.ShowYJK = args.ShowYJK;
+            f.setMaxLength(QStringLiteral("TxtHy"), args.lClerkLen);
+            f.setMaxLength(QStringLiteral("TxtAccNo"), args.lAccLen);
+            f.setOpId(args.arrTmpIdA);
+            f.setOpStyle(args.arrTmpDesA);
+            f.lOpCount = args.lTmpCountA;
+            f.setResId(args.arrTmpIdB);
+            f.setResName(args.arrTmpDesB);
+            f.lResCount = args.lTmpCountB;
+            f.setMaxLength(QStringLiteral("TxtBZP"), args.lChequeLen);
+            f.setMaxLength(QStringLiteral("TxtEZP"), args.lChequeLen);
+            f.showYyDes();
+        });
+        return;
+    case Dialog::HYLog:
+        sqlStr = runDialog<frmHYLog>([&](frmHYLog &f) {
+            f.ShowWDH = args.ShowWDH ? QStringLiteral("True") : QStringLiteral("False");
+            f.setMaxLength(QStringLiteral("TxtHy"), args.lClerkLen);
+            f.setMaxLength(QStringLiteral("TxtCha"), args.lClerkLen);
+            f.setOpId(args.arrTmpIdA);
+            f.setOpType(args.arrTmpDesA);
+            f.lOpCount = args.lTmpCountA;
+            f.showOpDes();
         });
         return;
     case Dialog::ChequeSeriesNo:

@@ -25,8 +25,12 @@ TEST(CHyServerLoss, stoppedServerGivesNoAnswerAndCleanFailures)
     QString whyNot;
     std::unique_ptr<MariaDbServer> server =
         MariaDbServer::startPrivate(folder.filePath(QStringLiteral("server")), &whyNot);
-    if (!server)
+    if (!server) {
+        // CTest names the server script; there a server that does not start is a fault, not a reason to skip.
+        if (!qEnvironmentVariableIsEmpty("TARNEX_MARIADB_SCRIPT"))
+            FAIL() << whyNot.toStdString();
         GTEST_SKIP() << whyNot.toStdString();
+    }
     server->exportLogin();
     {
         QSqlDatabase admin =

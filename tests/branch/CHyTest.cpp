@@ -128,7 +128,9 @@ TEST_P(CHyOn, quoteInABranchNumberIsDataAndDoubledInTheList)
     EXPECT_EQ(directory->IsWdhExist(QStringLiteral("0''1")), 0);
     EXPECT_EQ(directory->IsWdhExist(QStringLiteral("x' or WDH='1")), 0);
     EXPECT_EQ(directory->GetBelongedWDHS(QStringLiteral("0'1")), QStringLiteral("'0'12'"));
-    EXPECT_EQ(directory->sz_wdhs, QStringLiteral("'0''1','0''11','0''12',"));
+    // The first entry is the typed branch, which loses its quote as every typed value does; the stored
+    // numbers below it keep theirs.
+    EXPECT_EQ(directory->sz_wdhs, QStringLiteral("'01','0''11','0''12',"));
     // The list stands in an SQL in-list unchanged.
     db::DbConnection connection;
     m_db->openComponentConnection(connection);
@@ -136,7 +138,47 @@ TEST_P(CHyOn, quoteInABranchNumberIsDataAndDoubledInTheList)
     QString list = directory->sz_wdhs;
     list.chop(1);
     query.open(QStringLiteral("select WDH from WDDZ where WDH in (") + list + QLatin1Char(')'), connection);
-    EXPECT_EQ(query.rowCount(), 3);
+    EXPECT_EQ(query.rowCount(), 2);
+}
+
+// Stored branch numbers are data the operator never typed: on MariaDB a backslash in one would escape the
+// closing quote and let the rest of the number run as SQL.
+TEST_P(CHyOn, storedBranchNumbersNeverLeaveTheirLiteral)
+{
+    const QString injection = QStringLiteral("x\\')) or 1=1 -- ");
+    const QString trailing = QStringLiteral("10\\");
+    Rows rows{{"200", ""}, {injection, "200"}, {trailing, "200"}, {"2001", trailing}, {"999", ""}};
+    const bool sqlite = GetParam() == TestDatabase::Sqlite;
+    // A text no literal can hold; SQLite stores it as it is.
+    const QString withNul = QStringLiteral("n") + QChar(0) + QStringLiteral("ul");
+    if (sqlite) {
+        rows.append({withNul, "200"});
+        rows.append({"2002", withNul});
+    }
+    ASSERT_TRUE(createBranches(rows));
+    ASSERT_TRUE(m_db->exec(QStringLiteral("create table branchlog (wdh varchar(40))")));
+    QList<QVariantList> logRows;
+    for (const auto &row : rows)
+        logRows.append({row.first});
+    ASSERT_TRUE(m_db->insertRows(QStringLiteral("branchlog"), {"wdh"}, logRows));
+
+    auto directory = quietDirectory();
+    directory->GetBelongedWDHS(QStringLiteral("200"));
+    QString list = directory->sz_wdhs;
+    list.chop(1);
+    db::DbConnection connection;
+    m_db->openComponentConnection(connection);
+    QStringList found =
+        TestDatabase::column(connection,
+                             QStringLiteral("select wdh from branchlog where 1=1 and  ( wdh in (") + list +
+                                 QStringLiteral(")) order by wdh"),
+                             QStringLiteral("wdh"));
+    found.sort();
+    QStringList expected{"200", "2001", trailing, injection};
+    if (sqlite)
+        expected.append(QStringLiteral("2002")); // below a left-out branch, still listed
+    expected.sort();
+    EXPECT_EQ(found, expected);
 }
 
 TEST_P(CHyOn, expansionKeepsThePerBranchOrderWithQueriesGrowingWithDepthNotSize)

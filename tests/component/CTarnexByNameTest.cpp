@@ -6,9 +6,12 @@
 #include <tarnex/CTarnex.h>
 #include <tarnex/tarnex.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QTimer>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -108,9 +111,13 @@ private slots:
         std::unique_ptr<QObject> t(tarnex::createObject(QStringLiteral("CTarnex")));
         QString opened;
         cancelNextDialog(&opened);
+        // The lists are no optional arguments; the cheque management dialog shows the second entry of its
+        // list and refuses a shorter one.
+        const QList<qint16> ids{1, 2};
+        const QStringList names{QStringLiteral("A"), QStringLiteral("B")};
         QVERIFY(QMetaObject::invokeMethod(t.get(), "showComplex", Q_ARG(QString, code),
-                                          Q_ARG(QList<qint16>, {}), Q_ARG(QStringList, {}),
-                                          Q_ARG(QList<qint16>, {}), Q_ARG(QStringList, {})));
+                                          Q_ARG(QList<qint16>, ids), Q_ARG(QStringList, names),
+                                          Q_ARG(QList<qint16>, ids), Q_ARG(QStringList, names)));
         QCOMPARE(opened, dialog);
         QCOMPARE(t->property("SQLStr").toString(), QString());
         QCOMPARE(t->property("LastErrorNumber").toInt(), 0);
@@ -184,11 +191,45 @@ private slots:
     void codesThatOpenNothingReturnAtOnce()
     {
         std::unique_ptr<QObject> t(tarnex::createObject(QStringLiteral("CTarnex")));
-        // No dialog may appear: a modal one would block these calls.
+        // The filter of an earlier query, which these calls must leave as it was.
+        DialogDriver::drive([](QWidget *d) {
+            DialogDriver::type(d, "txtAcc", QStringLiteral("6222*"));
+            DialogDriver::press(d, Qt::Key_Return);
+        });
+        QVERIFY(QMetaObject::invokeMethod(t.get(), "showAcc", Q_ARG(qint32, 19)));
+        QCOMPARE(t->property("SQLStr").toString(), QStringLiteral(" Where AccNo like '6222%'"));
+
+        // A window that opens anyway is noted and closed at once, so the fault fails here instead of
+        // blocking until the test's time limit.
+        auto opened = std::make_shared<QStringList>();
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, [opened] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible())
+                    continue;
+                *opened << w->objectName();
+                if (auto *dialog = qobject_cast<QDialog *>(w))
+                    dialog->reject();
+                else
+                    w->close();
+            }
+        });
+        watch.start();
         QVERIFY(QMetaObject::invokeMethod(t.get(), "showComplex", Q_ARG(QString, "YZXCLRZ"),
                                           Q_ARG(QList<qint16>, {}), Q_ARG(QStringList, {}),
                                           Q_ARG(QList<qint16>, {}), Q_ARG(QStringList, {})));
+        QCOMPARE(t->property("SQLStr").toString(), QStringLiteral(" Where AccNo like '6222%'"));
         QVERIFY(QMetaObject::invokeMethod(t.get(), "showComplexEx", Q_ARG(QString, "YJREQ")));
+        watch.stop();
+        // A window left open without an event loop of its own is still visible here.
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible())
+                *opened << w->objectName();
+        }
+        QCOMPARE(*opened, QStringList());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(t->property("SQLStr").toString(), QStringLiteral(" Where AccNo like '6222%'"));
         QCOMPARE(t->property("LastErrorNumber").toInt(), 0);
     }
 

@@ -123,7 +123,8 @@ private slots:
             QCOMPARE(shown.text, QStringLiteral("输入非法字符，请输入正确的数字！"));
             QCOMPARE(shown.icon, QMessageBox::NoIcon);
             QCOMPARE(shown.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-            QCOMPARE(shown.title, publicfunction::DefaultTitle());
+            QCOMPARE(shown.title,
+                     QStringLiteral("Tarnex")); // no title of its own: the component's default title
         }
     }
 };

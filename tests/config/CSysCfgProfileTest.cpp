@@ -12,6 +12,7 @@
 #include <QtTest/QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -80,29 +81,71 @@ private slots:
     {
         QFile file(shippedProfileFile());
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-        const ProfileTable shipped = ProfileTable::fromText(QString::fromUtf8(file.readAll()));
-        const ProfileTable builtIn = ProfileTable::builtIn();
-        QHash<int, int> seen;
-        const auto check = [&](const QString &name, int code) {
-            QCOMPARE(shipped.mode(name).value_or(-1), code);
-            QCOMPARE(builtIn.mode(name).value_or(-1), code);
-            ++seen[code];
-        };
-        check("普通银行", 0);
-        for (int c = 1; c <= 6; ++c)
-            check(QStringLiteral("银行%1").arg(c), c);
-        check("日志输出", 26);
-        check("Ostrel", 45);
-        check("Brenlow", 50);
-        for (int c = 7; c <= 65; ++c) {
-            if (c != 21 && c != 26 && c != 45 && c != 50)
-                check(QStringLiteral("PROFILE%1").arg(c), c);
+        const QString text = QString::fromUtf8(file.readAll());
+
+        // The rows as the file holds them, read line by line here rather than through ProfileTable, so that
+        // a code written twice or left out shows even where the first row of a name hides the second.
+        QMap<QString, QMap<int, QStringList>> rows; // table -> code -> names on lines of that code
+        QString table;
+        for (QString line : text.split(QLatin1Char('\n'))) {
+            line = line.trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+                continue;
+            if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+                table = line.mid(1, line.size() - 2);
+                continue;
+            }
+            const qsizetype eq = line.lastIndexOf(QLatin1Char('='));
+            QVERIFY2(eq > 0 && !table.isEmpty(), qPrintable("not a row of a table: " + line));
+            bool number = false;
+            const int code = line.mid(eq + 1).trimmed().toInt(&number);
+            QVERIFY2(number, qPrintable("no code on the line: " + line));
+            rows[table][code] << line.left(eq).trimmed();
         }
-        QCOMPARE(seen.size(), 65);
-        QCOMPARE(shipped.upperMode("普通网点").value_or(-1), 0);
-        QCOMPARE(shipped.upperMode("UPPERMODE1").value_or(-1), 1);
-        QCOMPARE(shipped.subMode("信贷建库机").value_or(-1), 1);
-        QCOMPARE(shipped.subMode("SUBMODE4").value_or(-1), 4);
+
+        // The intended rows: the fixed names, and PROFILE<code> on every other code up to 65 but 21.
+        QMap<int, QString> mode = {{0, "普通银行"}, {1, "银行1"},   {2, "银行2"}, {3, "银行3"},
+                                   {4, "银行4"},    {5, "银行5"},   {6, "银行6"}, {26, "日志输出"},
+                                   {45, "Ostrel"},  {50, "Brenlow"}};
+        for (int c = 7; c <= 65; ++c) {
+            if (c != 21 && !mode.contains(c))
+                mode.insert(c, QStringLiteral("PROFILE%1").arg(c));
+        }
+        const QMap<QString, QMap<int, QString>> intended = {
+            {"MODE", mode},
+            {"UpperMode", {{0, "普通网点"}, {1, "UPPERMODE1"}}},
+            {"SubMode",
+             {{0, "普通网点"}, {1, "信贷建库机"}, {2, "SUBMODE2"}, {3, "SUBMODE3"}, {4, "SUBMODE4"}}},
+        };
+        QCOMPARE(rows.keys(), intended.keys());
+        for (auto t = intended.cbegin(); t != intended.cend(); ++t) {
+            const QMap<int, QStringList> &found = rows.value(t.key());
+            for (auto c = t.value().cbegin(); c != t.value().cend(); ++c) {
+                const QString where = QStringLiteral("[%1] code %2").arg(t.key()).arg(c.key());
+                QVERIFY2(found.value(c.key()) == QStringList{c.value()},
+                         qPrintable(where + " is on the lines " + found.value(c.key()).join(", ") +
+                                    ", not once as " + c.value()));
+            }
+            QCOMPARE(found.keys(), t.value().keys());
+        }
+        QVERIFY(!rows.value("MODE").contains(21));
+
+        // The parsed file and the rows built in give each name its code.
+        const ProfileTable shipped = ProfileTable::fromText(text);
+        const ProfileTable builtIn = ProfileTable::builtIn();
+        const auto lookup = [](const ProfileTable &profiles, const QString &table, const QString &name) {
+            const std::optional<qint16> code = table == QLatin1String("MODE") ? profiles.mode(name)
+                                               : table == QLatin1String("UpperMode")
+                                                   ? profiles.upperMode(name)
+                                                   : profiles.subMode(name);
+            return code.value_or(-1);
+        };
+        for (auto t = intended.cbegin(); t != intended.cend(); ++t) {
+            for (auto c = t.value().cbegin(); c != t.value().cend(); ++c) {
+                QCOMPARE(lookup(shipped, t.key(), c.value()), c.key());
+                QCOMPARE(lookup(builtIn, t.key(), c.value()), c.key());
+            }
+        }
     }
 
     void profileFileParsing()

@@ -7,13 +7,16 @@
 
 #include <tarnex/CSysCfg.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -694,10 +697,19 @@ private slots:
         }
         QSqlDatabase::removeDatabase("quota-fixture");
         CSysCfg cfg;
+        // SQLite is always there: a failed connection (error 2000) is a fault like any other. Its failure
+        // box, if one shows, is closed by a zero-delay timer that fires inside the box's exec() or right
+        // after.
+        auto shown = std::make_shared<QString>();
+        QTimer::singleShot(0, [shown] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                *shown = box->text();
+                box->reject();
+            }
+        });
         const bool ok = cfg.GetParameter();
-        if (!ok && cfg.LastErrorNumber() == 2000)
-            QSKIP(qPrintable("the database layer cannot open SQLite here: " + cfg.LastErrorDescription()));
         QVERIFY2(ok, qPrintable(cfg.LastErrorDescription()));
+        QVERIFY2(shown->isEmpty(), qPrintable(*shown));
         QCOMPARE(cfg.m_DoubleSealQuota, expected);
     }
 

@@ -1,6 +1,7 @@
 #include "config/IniFile.h"
 #include "support/ScopedEnv.h"
 #include "support/TestBytes.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -369,14 +371,40 @@ private slots:
 
     void readOnlyFileIsNotReplaced()
     {
-        if (::geteuid() == 0)
-            QSKIP("root may write any file");
+        // Root may write any file, so the write is tried by an unprivileged user who owns the file and its
+        // folder: only the file's own permission forbids the replacement.
         QTemporaryDir dir;
         const QString path = dir.filePath("seal.ini");
         writeBytes(path, "[s]\na=1\n");
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
-        QVERIFY(!IniFile::write(path, "s", "a", "2"));
+        QVERIFY(Unprivileged::handOver(dir.path()) && Unprivileged::handOver(path));
+        struct stat before = {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+        enum Outcome
+        {
+            Refused,
+            Replaced,
+            FixtureUnreadable,
+            FixtureWritable
+        };
+        QString error;
+        const int outcome = Unprivileged::run(
+            [&] {
+                if (IniFile::fromFile(path).origin() != IniFile::Origin::Read)
+                    return int(FixtureUnreadable);
+                if (::access(QFile::encodeName(path).constData(), W_OK) == 0)
+                    return int(FixtureWritable);
+                return int(IniFile::write(path, "s", "a", "2") ? Replaced : Refused);
+            },
+            &error);
+        QVERIFY2(outcome >= 0, qPrintable(error));
+        QCOMPARE(outcome, int(Refused));
         QCOMPARE(readBytes(path), QByteArray("[s]\na=1\n"));
+        // Still the same file, not a copy renamed over it.
+        struct stat after = {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode & 07777, mode_t(0400));
     }
 
     void hugeLinesAndNulBytesAreReadAsFarAsTheyGo()

@@ -305,7 +305,8 @@ TEST_P(ServerKinds, unreachableServerGivesUpWithinSeconds)
 
 TEST_P(ServerKinds, silentServerGivesUpWithinSeconds)
 {
-    // FreeTDS's Sybase login (TDS 5.0) waits for a server that accepted the connection without end.
+    // FreeTDS's Sybase login (TDS 5.0) waits for a server that accepted the connection without end. The one
+    // expected skip of the suite, named in support/ExpectedSkips.cpp; remove both once the login has a limit.
     if (QByteArray(GetParam()).startsWith("SYBASE"))
         GTEST_SKIP()
             << "FreeTDS's TDS 5.0 login has no time limit against a server that accepts and never answers";
@@ -395,11 +396,13 @@ TEST_F(MariaDbConnection, manyConnectionsLeaveNothingBehindOnTheServer)
     db::DbConnection watcher;
     open(watcher, m_db->mariaDb()->password);
     ASSERT_EQ(watcher.errorCode(), 0);
+    // Other test programs share the server and its test user while ctest -j runs them; only sessions on this
+    // test's own database are this test's.
     const QString sessions =
-        QStringLiteral("select count(*) as v from information_schema.processlist where user = ?");
+        QStringLiteral("select count(*) as v from information_schema.processlist where db = ?");
     auto count = [&] {
         db::DbQuery query;
-        query.open(sessions, watcher, 3, 1, 1, 1, {m_db->mariaDb()->user});
+        query.open(sessions, watcher, 3, 1, 1, 1, {m_db->databaseName()});
         return query.fieldValue(QStringLiteral("v")).toInt();
     };
     const int before = count();
@@ -411,5 +414,6 @@ TEST_F(MariaDbConnection, manyConnectionsLeaveNothingBehindOnTheServer)
     }
     EXPECT_EQ(QSqlDatabase::connectionNames(), namesBefore);
     // The server notices a closed session a moment after the client has gone.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return count() <= before; }, 5000)) << count() << " > " << before;
+    EXPECT_GE(before, 2) << "the test's own connection and the watcher are not counted";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count() == before; }, 5000)) << count() << " != " << before;
 }

@@ -11,34 +11,53 @@
 // database kind we can run here.
 namespace {
 
-QStringList hostileTexts()
+// What the operator types, and by hand what it must come to: the account pattern (quotes, backslashes and
+// NULs dropped, * and ? as wildcards) and the literal of a text field (quotes, backslashes and NULs dropped).
+struct Hostile
 {
-    QStringList texts = {
-        QStringLiteral("' or '1'='1"),
-        QStringLiteral("x' or 1=1 -- "),
-        QStringLiteral("abc\\"), // a backslash before the closing quote escapes it on MariaDB
-        QStringLiteral("abc\\\\"),
-        QStringLiteral("\\' or 1=1 #"),
-        QStringLiteral("'); delete from lit; --"),
-        QStringLiteral("a'' or ''='"),
-        QStringLiteral("%"),
-        QStringLiteral("_"),
-        QStringLiteral("*"),
-        QStringLiteral("?0?"),
-        QStringLiteral("100%_\\%"),
-        QStringLiteral("网点'号"),
-        QStringLiteral("縗'"),              // its GBK form ends with the backslash byte 0x5C
-        QStringLiteral("\u00bf'"),          // the classic 0xBF 0x27 pair of multi-byte character sets
-        QStringLiteral("\uff07 or \u02bc"), // quote look-alikes are ordinary characters
-        QStringLiteral("𠀀\\"),
-        QStringLiteral("\r\n\t\x1a\x08"),
-        QStringLiteral("/* */ or 1=1"),
-        QStringLiteral("\"'\"'"),
-        QStringLiteral("x'") + QString(3000, QLatin1Char('a')) + QStringLiteral("' or '1'='1"),
-        QString(2000, QLatin1Char('\'')),
-        QString(2000, QLatin1Char('\\')) + QLatin1Char('\''),
+    QString typed;
+    QString pattern;
+    QString literal;
+};
+
+QList<Hostile> hostileTexts()
+{
+    const QString longA(3000, QLatin1Char('a'));
+    return {
+        {QStringLiteral("' or '1'='1"), QStringLiteral(" or 1=1"), QStringLiteral(" or 1=1")},
+        {QStringLiteral("x' or 1=1 -- "), QStringLiteral("x or 1=1 -- "), QStringLiteral("x or 1=1 -- ")},
+        // a backslash before the closing quote escapes it on MariaDB
+        {QStringLiteral("abc\\"), QStringLiteral("abc"), QStringLiteral("abc")},
+        {QStringLiteral("abc\\\\"), QStringLiteral("abc"), QStringLiteral("abc")},
+        {QStringLiteral("\\' or 1=1 #"), QStringLiteral(" or 1=1 #"), QStringLiteral(" or 1=1 #")},
+        {QStringLiteral("'); delete from lit; --"), QStringLiteral("); delete from lit; --"),
+         QStringLiteral("); delete from lit; --")},
+        {QStringLiteral("a'' or ''='"), QStringLiteral("a or ="), QStringLiteral("a or =")},
+        {QStringLiteral("%"), QStringLiteral("%"), QStringLiteral("%")},
+        {QStringLiteral("_"), QStringLiteral("_"), QStringLiteral("_")},
+        {QStringLiteral("*"), QStringLiteral("%"), QStringLiteral("*")},
+        {QStringLiteral("?0?"), QStringLiteral("_0_"), QStringLiteral("?0?")},
+        {QStringLiteral("100%_\\%"), QStringLiteral("100%_%"), QStringLiteral("100%_%")},
+        {QStringLiteral("网点'号"), QStringLiteral("网点号"), QStringLiteral("网点号")},
+        // its GBK form ends with the backslash byte 0x5C
+        {QStringLiteral("縗'"), QStringLiteral("縗"), QStringLiteral("縗")},
+        // the classic 0xBF 0x27 pair of multi-byte character sets
+        {QStringLiteral("\u00bf'"), QStringLiteral("\u00bf"), QStringLiteral("\u00bf")},
+        // quote look-alikes are ordinary characters
+        {QStringLiteral("\uff07 or \u02bc"), QStringLiteral("\uff07 or \u02bc"),
+         QStringLiteral("\uff07 or \u02bc")},
+        {QStringLiteral("𠀀\\"), QStringLiteral("𠀀"), QStringLiteral("𠀀")},
+        {QStringLiteral("\r\n\t\x1a\x08"), QStringLiteral("\r\n\t\x1a\x08"),
+         QStringLiteral("\r\n\t\x1a\x08")},
+        {QStringLiteral("/* */ or 1=1"), QStringLiteral("/% %/ or 1=1"), QStringLiteral("/* */ or 1=1")},
+        {QStringLiteral("\"'\"'"), QStringLiteral("\"\""), QStringLiteral("\"\"")},
+        {QStringLiteral("x'") + longA + QStringLiteral("' or '1'='1"),
+         QStringLiteral("x") + longA + QStringLiteral(" or 1=1"),
+         QStringLiteral("x") + longA + QStringLiteral(" or 1=1")},
+        // nothing left: the empty pattern, which only the empty text matches
+        {QString(2000, QLatin1Char('\'')), QStringLiteral(""), QStringLiteral("")},
+        {QString(2000, QLatin1Char('\\')) + QLatin1Char('\''), QStringLiteral(""), QStringLiteral("")},
     };
-    return texts;
 }
 
 QString literalFilter(const QString &accno, const QString &opcode)
@@ -60,17 +79,15 @@ protected:
                                  : QStringLiteral("varchar(6000)");
         ASSERT_TRUE(
             m_db->exec(QStringLiteral("create table lit (id integer, ACCNO %1, Opcode %1)").arg(text)));
-        // Each pair's own row matches the intended conditions; the other rows are what an escaped literal
-        // would add.
-        const QStringList texts = hostileTexts();
+        // Each pair's own row (id 2i+1) matches the intended conditions; the other rows are what an escaped
+        // literal would add.
+        const QList<Hostile> texts = hostileTexts();
         QList<QVariantList> rows;
         int id = 0;
         for (qsizetype i = 0; i < texts.size(); ++i) {
-            const QString opcode = texts.at((i + 1) % texts.size());
-            QString accno = mdlTarnex::WildcardToLike(texts.at(i));
-            accno.replace(QLatin1Char('%'), QLatin1Char('Z')).replace(QLatin1Char('_'), QLatin1Char('Y'));
-            rows.append({++id, accno, mdlTarnex::LiteralText(opcode)});
-            rows.append({++id, texts.at(i), opcode});
+            const Hostile &next = texts.at((i + 1) % texts.size());
+            rows.append({++id, TestDatabase::textMatching(texts.at(i).pattern), next.literal});
+            rows.append({++id, texts.at(i).typed, next.typed});
         }
         rows.append({++id, QStringLiteral("1"), QStringLiteral("1")});
         rows.append({++id, QString(), QString()});
@@ -86,9 +103,9 @@ protected:
         return TestDatabase::column(m_connection, sql, QStringLiteral("id"), values);
     }
 
-    void expectExactlyTheIntendedRows(const QString &accno, const QString &opcode)
+    void expectExactlyTheIntendedRows(const Hostile &accno, const Hostile &opcode)
     {
-        const QString filter = literalFilter(accno, opcode);
+        const QString filter = literalFilter(accno.typed, opcode.typed);
         QStringList literal;
         try {
             literal = ids(QStringLiteral("select id from lit") + filter + QStringLiteral(" order by id"));
@@ -98,7 +115,7 @@ protected:
         }
         const QStringList bound =
             ids(QStringLiteral("select id from lit where  ACCNO  LIKE  ?  and (Opcode Like ?) order by id"),
-                {mdlTarnex::WildcardToLike(accno), mdlTarnex::LiteralText(opcode)});
+                {accno.pattern, opcode.literal});
         EXPECT_EQ(literal, bound);
         EXPECT_LT(literal.size(), m_rowCount);
     }
@@ -112,12 +129,13 @@ protected:
 
 TEST_P(FilterLiteralOn, hostileTextNeverEndsEscapesOrExtendsALiteral)
 {
-    const QStringList texts = hostileTexts();
+    const QList<Hostile> texts = hostileTexts();
     for (qsizetype i = 0; i < texts.size(); ++i) {
         for (const qsizetype shift : {qsizetype(0), qsizetype(1), qsizetype(5)}) {
-            const QString accno = texts.at(i);
-            const QString opcode = texts.at((i + shift) % texts.size());
-            SCOPED_TRACE(QStringLiteral("%1 / %2").arg(accno.left(40), opcode.left(40)).toStdString());
+            const Hostile &accno = texts.at(i);
+            const Hostile &opcode = texts.at((i + shift) % texts.size());
+            SCOPED_TRACE(
+                QStringLiteral("%1 / %2").arg(accno.typed.left(40), opcode.typed.left(40)).toStdString());
             expectExactlyTheIntendedRows(accno, opcode);
         }
     }
@@ -127,35 +145,37 @@ TEST_P(FilterLiteralOn, hostileTextNeverEndsEscapesOrExtendsALiteral)
 
 TEST_P(FilterLiteralOn, eachPairFindsItsOwnRow)
 {
-    // The intended condition still works: a sanitised pattern finds the row that holds the sanitised text.
-    const QStringList texts = hostileTexts();
+    // The intended condition still works: the filter finds the row written for the intended values.
+    const QList<Hostile> texts = hostileTexts();
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        const QString opcode = texts.at((i + 1) % texts.size());
-        SCOPED_TRACE(texts.at(i).left(40).toStdString());
+        const Hostile &opcode = texts.at((i + 1) % texts.size());
+        SCOPED_TRACE(texts.at(i).typed.left(40).toStdString());
         const QStringList found =
-            ids(QStringLiteral("select id from lit") + literalFilter(texts.at(i), opcode));
+            ids(QStringLiteral("select id from lit") + literalFilter(texts.at(i).typed, opcode.typed));
         EXPECT_TRUE(found.contains(QString::number(2 * i + 1))) << found.join(QLatin1Char(',')).toStdString();
     }
 }
 
 TEST_P(FilterLiteralOn, nulCharacterNeverWidensTheResult)
 {
-    // A NUL pasted into a field ends the statement text for SQLite, which then refuses it; it must never
-    // make the filter match more than the intended conditions.
-    const QString texts[] = {QStringLiteral("a") + QChar(0) + QStringLiteral("' or '1'='1"),
-                             QString(QChar(0)) + QStringLiteral("%")};
-    for (const QString &text : texts) {
-        const QString filter = literalFilter(text, QStringLiteral("%"));
+    // A NUL pasted into a field would end the statement text for SQLite; it is dropped like a quote, so the
+    // filter runs and finds exactly the rows of the intended conditions.
+    const Hostile texts[] = {
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("' or '1'='1"), QStringLiteral("a or 1=1"),
+         QString()},
+        {QString(QChar(0)) + QStringLiteral("%"), QStringLiteral("%"), QString()},
+    };
+    for (const Hostile &text : texts) {
+        SCOPED_TRACE(text.pattern.toStdString());
         const QStringList bound =
-            ids(QStringLiteral("select id from lit where  ACCNO  LIKE  ?  and (Opcode Like ?)"),
-                {mdlTarnex::WildcardToLike(text), QStringLiteral("%")});
+            ids(QStringLiteral("select id from lit where  ACCNO  LIKE  ?  and (Opcode Like ?) order by id"),
+                {text.pattern, QStringLiteral("%")});
         try {
-            const QStringList literal = ids(QStringLiteral("select id from lit") + filter);
-            EXPECT_LE(literal.size(), bound.size());
-            for (const QString &id : literal)
-                EXPECT_TRUE(bound.contains(id));
-        } catch (const tarnex::Error &) {
-            SUCCEED() << "refused by the database";
+            EXPECT_EQ(ids(QStringLiteral("select id from lit") +
+                          literalFilter(text.typed, QStringLiteral("%")) + QStringLiteral(" order by id")),
+                      bound);
+        } catch (const tarnex::Error &e) {
+            ADD_FAILURE() << "the filter does not run: " << e.description().toStdString();
         }
     }
 }

@@ -274,6 +274,49 @@ QList<Case> cases()
              return below001.contains(text(r, "wdh"));
          },
          true},
+        {"seal-verification-nothing-entered",
+         nullptr,
+         {"showComplex", "YYRZ"},
+         [](QWidget *d) { clickButton(d, "BtnOk"); },
+         [](const Row &) { return true; },
+         true},
+        {"seal-verification-method-result-cheques",
+         nullptr,
+         {"showComplex", "YYRZ"},
+         [](QWidget *d) {
+             typeInto(d, "TxtBZP", QStringLiteral("1"));
+             typeInto(d, "TxtEZP", QStringLiteral("5"));
+             chooseEntry(d, "cmbOpType", QStringLiteral("人工验印"));
+             pressEnter(d);
+             chooseEntry(d, "cmbOpResult", QStringLiteral("通过"));
+             pressEnter(d);
+             clickButton(d, "BtnOk");
+         },
+         [](const Row &r) {
+             const QString cheque = text(r, "chequeno");
+             return text(r, "optype") == QStringLiteral("人工验印") &&
+                    text(r, "result") == QStringLiteral("通过") && cheque >= QLatin1String("1") &&
+                    cheque <= QLatin1String("5");
+         },
+         true},
+        {"teller-operation-by-code",
+         nullptr,
+         {"showComplex", "HYRZ"},
+         [](QWidget *d) {
+             typeInto(d, "TxtOpType", QStringLiteral("2"));
+             clickButton(d, "BtnOk");
+         },
+         [](const Row &r) { return text(r, "optype") == QStringLiteral("删除行员"); },
+         true},
+        {"teller-name-profile-39",
+         "PROFILE39",
+         {"showComplex", "HYRZ"},
+         [](QWidget *d) {
+             typeInto(d, "TxtHy", QStringLiteral("孙丽"));
+             clickButton(d, "BtnOk");
+         },
+         [](const Row &r) { return text(r, "opname") == QStringLiteral("孙丽"); },
+         true},
         {"serial-number-profile-38",
          "PROFILE38",
          {"showComplex", "PJSBRZ"},

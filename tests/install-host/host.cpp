@@ -40,10 +40,14 @@ bool call(QObject *t, const QString &member, const QString &arg)
     const QByteArray name = member.toLatin1();
     if (member == QLatin1String("showDate"))
         return QMetaObject::invokeMethod(t, "showDate");
-    if (member == QLatin1String("showComplex"))
-        return QMetaObject::invokeMethod(t, "showComplex", Q_ARG(QString, arg), Q_ARG(QList<qint16>, {}),
-                                         Q_ARG(QStringList, {}), Q_ARG(QList<qint16>, {}),
-                                         Q_ARG(QStringList, {}));
+    if (member == QLatin1String("showComplex")) {
+        // Two entries in each list, as the cheque management dialog needs; the counts stay 0.
+        const QList<qint16> ids{1, 2};
+        const QStringList names{QStringLiteral("A"), QStringLiteral("B")};
+        return QMetaObject::invokeMethod(t, "showComplex", Q_ARG(QString, arg), Q_ARG(QList<qint16>, ids),
+                                         Q_ARG(QStringList, names), Q_ARG(QList<qint16>, ids),
+                                         Q_ARG(QStringList, names));
+    }
     if (member == QLatin1String("showComplexEx"))
         return QMetaObject::invokeMethod(t, "showComplexEx", Q_ARG(QString, arg));
     return QMetaObject::invokeMethod(t, name.constData(), Q_ARG(qint32, arg.toInt()));

@@ -59,7 +59,10 @@ void type(QWidget *dialog, const char *name, const QString &text)
     edit->selectAll();
     QWidget *target = dialog->focusWidget() ? dialog->focusWidget() : edit;
     for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
+        if (c.isNull()) {
+            // No key types a NUL; a paste or a drop can bring one.
+            edit->insert(QString(c));
+        } else if (c.unicode() < 0x80) {
             QTest::keyClick(target, c.toLatin1());
         } else {
             QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));

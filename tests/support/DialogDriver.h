@@ -25,7 +25,8 @@ void drive(std::function<void(QWidget *dialog)> step);
 QWidget *control(QWidget *dialog, const char *name);
 /// Puts the focus into the named control as a mouse click would (the control left gets its focus-out).
 void focus(QWidget *dialog, const char *name);
-/// Focuses the named field, selects what it holds and types text over it, key by key.
+/// Focuses the named field, selects what it holds and types text over it, key by key (a NUL is inserted as
+/// a paste would bring it).
 void type(QWidget *dialog, const char *name, const QString &text);
 /// Focuses the named field and drops text onto it, as a drag from another program does; a drop delivers the
 /// text as it stands, NUL and unpaired surrogates included.

@@ -1,3 +1,5 @@
+#include "support/SkipListener.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -9,5 +11,8 @@ int main(int argc, char **argv)
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    auto *skips = new SkipListener(QCoreApplication::applicationName().toStdString());
+    ::testing::UnitTest::GetInstance()->listeners().Append(skips); // owned by GoogleTest from here on
+    const int result = RUN_ALL_TESTS();
+    return result == 0 && skips->failsTheRun() ? 1 : result;
 }

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <memory>
+
 namespace ModalDriver {
 
 void onNextModal(std::function<void(QWidget *)> step, int timeoutMs)
@@ -15,24 +17,24 @@ void onNextModal(std::function<void(QWidget *)> step, int timeoutMs)
     QPointer<QWidget> before = QApplication::activeModalWidget();
     auto timer = std::make_shared<QElapsedTimer>();
     timer->start();
+    // Only the pending timer holds the poll, so a watch still waiting when the program ends is freed with
+    // that timer rather than kept alive by a reference to itself.
     auto poll = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> self = poll;
     *poll = [=] {
         QWidget *modal = QApplication::activeModalWidget();
         if (modal && modal != before.data() && modal->isVisible()) {
             modal->activateWindow();
             if (QTest::qWaitForWindowActive(modal, 1000) || timer->elapsed() > timeoutMs) {
                 step(modal);
-                *poll = nullptr;
                 return;
             }
         }
-        if (timer->elapsed() > timeoutMs) {
-            *poll = nullptr;
+        if (timer->elapsed() > timeoutMs)
             return;
-        }
-        QTimer::singleShot(5, [poll] {
-            if (*poll)
-                (*poll)();
+        QTimer::singleShot(5, [next = self.lock()] {
+            if (next)
+                (*next)();
         });
     };
     QTimer::singleShot(0, [poll] { (*poll)(); });

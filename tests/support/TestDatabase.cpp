@@ -29,12 +29,16 @@ TestDatabase::TestDatabase(Backend backend, const QString &name)
         db.setDatabaseName(m_database);
         m_ok = db.open();
         if (!m_ok)
-            m_skipReason = db.lastError().text();
+            unavailable(QStringLiteral("SQLite cannot open ") + m_database + QStringLiteral(": ") +
+                        db.lastError().text());
         return;
     }
-    m_server = MariaDbServer::shared(&m_skipReason);
-    if (!m_server)
+    QString whyNot;
+    m_server = MariaDbServer::shared(&whyNot);
+    if (!m_server) {
+        unavailable(whyNot);
         return;
+    }
     m_server->exportLogin();
     QString program = QCoreApplication::applicationName();
     if (program.isEmpty())
@@ -48,18 +52,31 @@ TestDatabase::TestDatabase(Backend backend, const QString &name)
     db.setUserName(m_server->user);
     db.setPassword(m_server->password);
     if (!db.open()) {
-        m_skipReason =
-            QStringLiteral("the MariaDB test server refuses the test login: ") + db.lastError().text();
+        unavailable(QStringLiteral("the MariaDB test server refuses the test login: ") +
+                    db.lastError().text());
         return;
     }
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_database)) ||
         !q.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(m_database)) ||
         !q.exec(QStringLiteral("USE `%1`").arg(m_database)) || !q.exec(QStringLiteral("SET NAMES utf8mb4"))) {
-        m_skipReason = q.lastError().text();
+        unavailable(QStringLiteral("cannot create the test database ") + m_database + QStringLiteral(": ") +
+                    q.lastError().text());
         return;
     }
     m_ok = true;
+}
+
+bool TestDatabase::required() const
+{
+    return m_backend == Sqlite || !qEnvironmentVariableIsEmpty("TARNEX_TEST_MARIADB_ENV");
+}
+
+void TestDatabase::unavailable(const QString &why)
+{
+    m_skipReason = why;
+    if (required())
+        ADD_FAILURE() << "the test database must be there: " << why.toStdString();
 }
 
 TestDatabase::~TestDatabase()
@@ -177,4 +194,9 @@ QStringList TestDatabase::column(db::DbConnection &connection, const QString &sq
     for (; !query.isEOF(); query.moveNext())
         result << query.fieldValue(name);
     return result;
+}
+
+QString TestDatabase::textMatching(QString pattern)
+{
+    return pattern.replace(QLatin1Char('%'), QLatin1Char('Z')).replace(QLatin1Char('_'), QLatin1Char('Y'));
 }

@@ -32,9 +32,14 @@ public:
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
 
-    /// False when the backend is not there (no MariaDB test server); skipReason() says why.
+    /// False when the backend is not there; skipReason() says why. Where the backend must be there (SQLite
+    /// always; MariaDB whenever the test server's settings are given, as CTest always gives them) the
+    /// constructor has already failed the test, so a caller's GTEST_SKIP cannot pass it; only a program run
+    /// by hand without the server skips its MariaDB cases.
     bool ok() const { return m_ok; }
     QString skipReason() const { return m_skipReason; }
+    /// True when a backend that cannot be reached fails the test rather than skipping it.
+    bool required() const;
 
     Backend backend() const { return m_backend; }
     /// The database kind as BASEMODE gives it: "SQLITE" or "MYSQL".
@@ -62,6 +67,9 @@ public:
     static QStringList column(db::DbConnection &connection, const QString &sql, const QString &name,
                               const QVariantList &values = {});
 
+    /// A text the LIKE pattern matches: its wildcards % and _ as the ordinary letters Z and Y.
+    static QString textMatching(QString pattern);
+
     /// The MariaDB server used (nullptr for SQLite).
     const MariaDbServer *mariaDb() const { return m_server.get(); }
 
@@ -69,6 +77,8 @@ public:
     static const char *name(Backend backend);
 
 private:
+    void unavailable(const QString &why);
+
     Backend m_backend;
     bool m_ok = false;
     QString m_skipReason;

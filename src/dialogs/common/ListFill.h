@@ -9,11 +9,10 @@ class QComboBox;
 /// Filling a dialog's list from the caller's parallel identifier and description lists.
 namespace ListFill {
 
-/// Checks that entries firstIndex to firstIndex + count - 1 are in both lists (a count of 0 or less reads
-/// none) and answers firstIndex + count, the end of those entries. Throws tarnex::Error(SubscriptOutOfRange)
-/// with source otherwise.
-qint32 checkCount(const QList<qint16> &ids, const QStringList &names, qint32 count, const QString &source,
-                  qint32 firstIndex = 0);
+/// Throws tarnex::Error(SubscriptOutOfRange) with source when an entry firstIndex to firstIndex + count - 1
+/// is past either list (a count of 0 or less reads none).
+void checkCount(const QList<qint16> &ids, const QStringList &names, qint32 count, const QString &source,
+                qint32 firstIndex = 0);
 
 /// Empties box, adds one empty entry when leadingEmpty, then entries firstIndex to firstIndex + count - 1
 /// (description i with identifier i as item data), and leaves the box's text empty with no entry selected.

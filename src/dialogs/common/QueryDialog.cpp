@@ -24,6 +24,8 @@
 namespace {
 
 const char *const kTabIndex = "TabIndex";
+// The caller's length, which 0 and lengths past Qt's limit make differ from the field's maxLength().
+const char *const kGivenMaxLength = "GivenMaxLength";
 
 bool isEnter(const QKeyEvent *event)
 {
@@ -107,6 +109,14 @@ void QueryDialog::ensureLoaded()
     load();
 }
 
+void QueryDialog::unload()
+{
+    if (!m_loaded)
+        return;
+    m_loaded = false;
+    unloaded();
+}
+
 void QueryDialog::setMaxLength(const QString &field, qint32 length)
 {
     ensureLoaded();
@@ -119,6 +129,12 @@ void QueryDialog::setMaxLength(const QString &field, qint32 length)
                             QStringLiteral("无效的属性值：最大长度不能为负数"));
     // 0 means no limit; QLineEdit's own largest limit is 32767.
     edit->setMaxLength(length == 0 ? 32767 : qMin(length, 32767));
+    edit->setProperty(kGivenMaxLength, length);
+}
+
+qint32 QueryDialog::givenMaxLength(const QLineEdit &field)
+{
+    return field.property(kGivenMaxLength).toInt();
 }
 
 void QueryDialog::showModal()
@@ -166,6 +182,8 @@ void QueryDialog::finishControls(std::vector<KeyRule> rules, int closeKeys)
             combo->setInsertPolicy(QComboBox::NoInsert);
             if (combo->isEditable()) {
                 combo->setCompleter(nullptr);
+                // Nor does leaving the box choose the entry whose text was typed: only a choice chooses.
+                QObject::disconnect(combo->lineEdit(), SIGNAL(editingFinished()), combo, nullptr);
                 // Once the operator edits the text no entry is chosen any more; the text stays as typed.
                 connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [combo](const QString &text) {
                     if (combo->currentIndex() == -1)
@@ -318,6 +336,12 @@ bool QueryDialog::handleKey(QWidget *control, QKeyEvent *event)
     }
     if (!rule)
         return false;
+    if (event->key() == Qt::Key_Down && rule->downStep) {
+        bool goOn = false;
+        guarded(this, [&] { goOn = rule->downStep(); });
+        if (!goOn)
+            return true;
+    }
     const KeyMove move = event->key() == Qt::Key_Down ? rule->down
                          : event->key() == Qt::Key_Up ? rule->up
                                                       : KeyMove::Pass;

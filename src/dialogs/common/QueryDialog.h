@@ -46,6 +46,8 @@ public:
         /// Runs first on Enter: true goes on with the enter move, false stays in the control.
         std::function<bool()> enterStep = {};
         CharRule chars = CharRule::Any;
+        /// Runs first on Down, as enterStep does on Enter.
+        std::function<bool()> downStep = {};
     };
     /// Keys that close the dialog without a result, from whichever control has the focus.
     enum CloseKey
@@ -59,11 +61,16 @@ public:
     QueryDialog(const QString &className, const QString &caption, QWidget *parent = nullptr);
     ~QueryDialog() override;
 
-    /// Runs the dialog's load step, once.
+    /// Runs the dialog's load step, once (again after unload()).
     void ensureLoaded();
+    /// Runs the dialog's unload step; the next ensureLoaded loads the dialog again.
+    void unload();
     /// Loads, then sets the maximum number of characters of the named text field (0: no limit). Throws
     /// tarnex::Error(InvalidPropertyValue) for a negative length.
     void setMaxLength(const QString &field, qint32 length);
+    /// The length setMaxLength last gave field (0: no limit, or never set). It may be more than the field
+    /// holds: a field's own limit stops at what Qt allows.
+    static qint32 givenMaxLength(const QLineEdit &field);
     /// Loads, shows the dialog modally (centred, sized to its contents) and returns once it is hidden or
     /// closed.
     void showModal();
@@ -73,6 +80,8 @@ public:
 protected:
     /// The dialog's load step: reads its flags and prepares its fields.
     virtual void load() {}
+    /// The dialog's unload step: releases what its load step made.
+    virtual void unloaded() {}
     /// The dialog's OK step.
     virtual void submit() {}
     /// A control lost the focus to another control of the dialog. Answering false refuses the move: the

@@ -3,32 +3,23 @@
 #include "component/mdlTarnex.h"
 #include "dialogs/common/BranchPattern.h"
 #include "dialogs/common/DateRangeCheck.h"
-#include "dialogs/common/FieldPanel.h"
 #include "dialogs/common/FilterValues.h"
-#include "dialogs/common/ListFill.h"
+#include "dialogs/common/LogFields.h"
 #include "dialogs/common/MaskedEdit.h"
+#include "dialogs/common/NumberedList.h"
 
 #include <tarnex/CSysCfg.h>
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
 QString percentIfEmpty(const QString &value)
 {
     return value.isEmpty() ? QStringLiteral("%") : value;
-}
-
-// The module number as the field reads it: its leading digits, 0 when it does not begin with a digit.
-int leadingNumber(const QString &text)
-{
-    qsizetype digits = 0;
-    while (digits < text.size() && text.at(digits) >= QLatin1Char('0') && text.at(digits) <= QLatin1Char('9'))
-        ++digits;
-    return digits == 0 ? 0 : text.left(digits).toInt();
 }
 
 } // namespace
@@ -60,20 +51,16 @@ frmSJLog::frmSJLog(QWidget *parent)
     QLabel *hyLabel = label("Label1", QStringLiteral("登录行员:"), m_hy);
     hyLabel->setProperty("Index", 0);
 
-    QGridLayout *grid =
-        FieldPanel::layOut(*this,
-                           {{m_wdhLabel, m_wdh},
-                            {hyLabel, m_hy},
-                            {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
-                            {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end},
-                            {label("Label3", QStringLiteral("模块名称:"), m_app), m_app}},
-                           {m_ok, m_cancel}, 14);
-    // The name beside the number, the legend below the fields.
+    LogFields::layOut(*this,
+                      {{m_wdhLabel, m_wdh},
+                       {hyLabel, m_hy},
+                       {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
+                       {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end},
+                       {label("Label3", QStringLiteral("模块名称:"), m_app), m_app, m_appShow}},
+                      {m_ok, m_cancel})
+        ->insertWidget(1, m_legend); // below the fields, above the buttons
     m_app->setMaximumWidth(fontMetrics().averageCharWidth() * 6);
-    grid->addWidget(m_appShow, 4, 2);
-    grid->setColumnMinimumWidth(2, fontMetrics().averageCharWidth() * 22);
-    grid->addWidget(m_legend, 5, 0, 1, 3);
-    m_legend->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
+    m_appShow->setMinimumWidth(fontMetrics().averageCharWidth() * 22);
 
     // Every change of the number, typed, pasted, dropped or set, shows its module at once.
     connect(m_app, &QLineEdit::textChanged, this, &frmSJLog::showModuleName);
@@ -103,30 +90,13 @@ void frmSJLog::setAppName(const QStringList &names)
 
 void frmSJLog::showAppDes()
 {
-    ListFill::checkCount(m_appIds, m_appNames, lAppCount, QStringLiteral("frmSJLog.showAppDes()"));
-    QString legend;
-    for (qint32 i = 0; i < lAppCount; ++i)
-        legend +=
-            QString::number(m_appIds.at(i)) + QStringLiteral(": ") + m_appNames.at(i) + QStringLiteral("  ");
-    m_legend->setText(legend);
+    m_legend->setText(
+        NumberedList::legend(m_appIds, m_appNames, lAppCount, QStringLiteral("frmSJLog.showAppDes()")));
 }
 
 void frmSJLog::showModuleName()
 {
-    m_appShow->clear();
-    const QString typed = m_app->text();
-    if (typed.isEmpty())
-        return;
-    const int number = leadingNumber(typed);
-    const qint32 count = qMin<qint32>(lAppCount, qMin(m_appIds.size(), m_appNames.size()));
-    for (qint32 i = 0; i < count; ++i) {
-        if (m_appIds.at(i) == number) {
-            m_appShow->setText(m_appNames.at(i));
-            break;
-        }
-    }
-    if (m_appShow->text().isEmpty())
-        m_appShow->setText(QStringLiteral("输入错误！"));
+    m_appShow->setText(NumberedList::nameOf(m_app->text(), m_appIds, m_appNames, lAppCount));
 }
 
 void frmSJLog::load()
@@ -164,7 +134,7 @@ void frmSJLog::submit()
     if (!range)
         return;
 
-    const QString hy = percentIfEmpty(mdlTarnex::LiteralText(m_hyValue));
+    const QString hy = percentIfEmpty(m_hyValue);
     const QString app = percentIfEmpty(mdlTarnex::LiteralText(m_appValue));
     const QString wdh = percentIfEmpty(m_wdhCondition);
     QString clause = QStringLiteral(" where (Opcode Like '") + hy;

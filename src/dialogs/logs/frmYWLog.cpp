@@ -1,22 +1,18 @@
 #include "dialogs/logs/frmYWLog.h"
 
-#include "branch/BranchCondition.h"
 #include "branch/CHy.h"
 #include "component/mdlTarnex.h"
 #include "component/publicfunction.h"
 #include "dialogs/common/DateRangeCheck.h"
-#include "dialogs/common/DialogMessage.h"
-#include "dialogs/common/FieldPanel.h"
 #include "dialogs/common/FilterValues.h"
 #include "dialogs/common/ListFill.h"
+#include "dialogs/common/LogFields.h"
 #include "dialogs/common/MaskedEdit.h"
 
 #include <tarnex/CSysCfg.h>
-#include <tarnex/tarnex.h>
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,7 +36,7 @@ frmYWLog::frmYWLog(QWidget *parent)
       m_ok(control(new QPushButton(QStringLiteral("确定")), "BtnOk", 7)),
       m_cancel(control(new QPushButton(QStringLiteral("取消")), "BtnCancel", 8)),
       m_sub(control(new QCheckBox(QStringLiteral("包含子机构")), "chkSub", 17)),
-      m_wdhLabel(label("lblWDH", QStringLiteral("网点号:")))
+      m_wdhLabel(label("lblWDH", QStringLiteral("网点号:"), m_wdh))
 {
     m_wdh->setMaxLength(20);
     m_yjkNumber->setMaxLength(8);
@@ -49,21 +45,19 @@ frmYWLog::frmYWLog(QWidget *parent)
     m_opType->setEditable(true);
     m_sub->hide();
 
-    QLabel *accLabel = label("Label2", QStringLiteral("帐号特征:"));
+    QLabel *accLabel = label("Label2", QStringLiteral("帐号特征:"), m_accNo);
     accLabel->setProperty("Index", 0);
-    QLabel *yjkLabel = label("Label2", QStringLiteral("印鉴卡号:"));
+    QLabel *yjkLabel = label("Label2", QStringLiteral("印鉴卡号:"), m_yjkNumber);
     yjkLabel->setProperty("Index", 2);
-
-    QGridLayout *grid = FieldPanel::layOut(*this,
-                                           {{m_wdhLabel, m_wdh},
-                                            {accLabel, m_accNo},
-                                            {yjkLabel, m_yjkNumber},
-                                            {label("Label1", QStringLiteral("操作行员:")), m_hy},
-                                            {label("lblStart", QStringLiteral("起始日期:")), m_start},
-                                            {label("lblEnd", QStringLiteral("截止日期:")), m_end},
-                                            {label("Label3", QStringLiteral("业务类型:")), m_opType}},
-                                           {m_ok, m_cancel}, 28);
-    grid->addWidget(m_sub, 0, 2);
+    LogFields::layOut(*this,
+                      {{m_wdhLabel, m_wdh, m_sub},
+                       {accLabel, m_accNo},
+                       {yjkLabel, m_yjkNumber},
+                       {label("Label1", QStringLiteral("操作行员:"), m_hy), m_hy},
+                       {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
+                       {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end},
+                       {label("Label3", QStringLiteral("业务类型:"), m_opType), m_opType}},
+                      {m_ok, m_cancel});
 
     connect(m_ok, &QPushButton::clicked, this, &frmYWLog::runSubmit);
     connect(m_cancel, &QPushButton::clicked, this, &frmYWLog::closeWithoutResult);
@@ -104,17 +98,8 @@ bool frmYWLog::checkNumber(const QString &text)
 void frmYWLog::load()
 {
     const CSysCfg &cfg = config();
-    m_wdhLabel->setVisible(ShowWDH);
-    m_wdh->setVisible(ShowWDH);
-    m_wdh->setEnabled(ShowWDH);
-    m_sub->setVisible(ShowWDH && cfg.Usermode == 65);
-
-    m_yjkNumber->setEnabled(ShowYJK);
-    QPalette palette = m_yjkNumber->palette();
-    const QColor background = ShowYJK ? QColor(Qt::white) : palette.color(QPalette::Disabled, QPalette::Text);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Base, background);
-    m_yjkNumber->setPalette(palette);
+    LogFields::showBranchField(*m_wdhLabel, *m_wdh, *m_sub, ShowWDH, cfg.Usermode);
+    LogFields::enableWithGreyBackground(*m_yjkNumber, ShowYJK);
 
     m_accPattern.clear();
     m_yjkValue.clear();
@@ -168,17 +153,10 @@ void frmYWLog::submit()
                      QStringLiteral("'   And Opdate Between '") + range->start + QStringLiteral("' And '") +
                      range->end + QLatin1Char('\'');
 
-    std::optional<QString> branch;
-    try {
-        branch = BranchCondition::build(ShowWDH, m_wdh->text(), m_sub->isChecked(), *m_hyDirectory, this);
-    } catch (const tarnex::Error &e) {
-        // The branch table failed in mid-expansion: nothing is built and the operator may try again.
-        DialogMessage::warning(this, e.description());
-    }
-    if (!branch) {
-        m_wdh->setFocus();
+    const std::optional<QString> branch =
+        LogFields::branchCondition(this, ShowWDH, *m_wdh, *m_sub, *m_hyDirectory);
+    if (!branch)
         return;
-    }
     clause += *branch;
     if (ShowYJK && yjk != QLatin1String("%"))
         clause += QStringLiteral(" And YJKNUMBER like '") + mdlTarnex::LiteralText(yjk) + QLatin1Char('\'');

@@ -2,8 +2,8 @@
 
 #include "component/mdlTarnex.h"
 #include "dialogs/common/DateRangeCheck.h"
-#include "dialogs/common/FieldPanel.h"
 #include "dialogs/common/FilterValues.h"
+#include "dialogs/common/LogFields.h"
 #include "dialogs/common/MaskedEdit.h"
 
 #include <QLabel>
@@ -21,11 +21,11 @@ frmYjReqLog::frmYjReqLog(QWidget *parent)
     m_start->setRewritesDate(true);
     m_end->setRewritesDate(true);
 
-    FieldPanel::layOut(*this,
-                       {{label("Label2", QStringLiteral("网点代号:"), m_wdh), m_wdh},
-                        {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
-                        {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end}},
-                       {m_ok, m_cancel}, 24);
+    LogFields::layOut(*this,
+                      {{label("Label2", QStringLiteral("网点代号:"), m_wdh), m_wdh},
+                       {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
+                       {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end}},
+                      {m_ok, m_cancel});
 
     connect(m_ok, &QPushButton::clicked, this, &frmYjReqLog::runSubmit);
     connect(m_cancel, &QPushButton::clicked, this, &frmYjReqLog::reject);

@@ -2,13 +2,11 @@
 
 #include "component/mdlTarnex.h"
 #include "dialogs/common/DateRangeCheck.h"
-#include "dialogs/common/FieldPanel.h"
 #include "dialogs/common/FilterValues.h"
 #include "dialogs/common/ListFill.h"
+#include "dialogs/common/LogFields.h"
 #include "dialogs/common/MaskedEdit.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,22 +37,16 @@ frmZGSQLog::frmZGSQLog(QWidget *parent)
     QLabel *kindLabel = label("Label1", QStringLiteral("操作内容:"), m_kind);
     kindLabel->setProperty("Index", 1);
 
-    FieldPanel::layOut(*this,
-                       {{label("Label2", QStringLiteral("主管代码:"), m_cha), m_cha},
-                        {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
-                        {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end},
-                        {kindLabel, m_kind}},
-                       {m_ok, m_cancel}, 28);
+    LogFields::layOut(*this,
+                      {{label("Label2", QStringLiteral("主管代码:"), m_cha), m_cha},
+                       {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
+                       {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end},
+                       {kindLabel, m_kind}},
+                      {m_ok, m_cancel});
 
-    // A choice from the list (mouse or arrow keys) is the kind; typing alone is not. Qt also "activates" the
-    // entry whose text was typed when the box loses the focus: the focus is elsewhere then, and that counts
-    // as typing.
-    connect(m_kind, &QComboBox::activated, this, [this](int index) {
-        const QWidget *focus = QApplication::focusWidget();
-        if (focus &&
-            (focus == m_kind || m_kind->isAncestorOf(focus) || focus->window() == m_kind->view()->window()))
-            m_kindValue = m_kind->itemText(index);
-    });
+    // A choice from the list (mouse or arrow keys) is the kind; typing alone is not.
+    connect(m_kind, &QComboBox::activated, this,
+            [this](int index) { m_kindValue = m_kind->itemText(index); });
     connect(m_ok, &QPushButton::clicked, this, &frmZGSQLog::runSubmit);
     connect(m_cancel, &QPushButton::clicked, this, &frmZGSQLog::closeWithoutResult);
 

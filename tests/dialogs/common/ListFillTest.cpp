@@ -66,8 +66,8 @@ TEST(ListFill, countZeroReadsNothingFromAnyFirstIndex)
     QComboBox box;
     ListFill::fill(box, {}, {}, 0, QStringLiteral("x.showDes()"), true, 1);
     EXPECT_EQ(entries(box), QStringList({"="}));
-    EXPECT_EQ(ListFill::checkCount({}, {}, 0, QStringLiteral("x.showDes()"), 1), 1);
-    EXPECT_EQ(ListFill::checkCount({1, 2}, {"a", "b"}, 2, QStringLiteral("x.showDes()")), 2);
+    EXPECT_NO_THROW(ListFill::checkCount({}, {}, 0, QStringLiteral("x.showDes()"), 1));
+    EXPECT_NO_THROW(ListFill::checkCount({1, 2}, {"a", "b"}, 2, QStringLiteral("x.showDes()")));
     EXPECT_THROW(ListFill::checkCount({1, 2}, {"a"}, 2, QStringLiteral("x.showDes()")), tarnex::Error);
 }
 

@@ -1,6 +1,5 @@
 #include "support/BranchTable.h"
 #include "support/DialogDriver.h"
-#include "support/DialogRules.h"
 #include "support/TestConfig.h"
 
 #include <tarnex/CTarnex.h>
@@ -235,41 +234,17 @@ private slots:
         QCOMPARE(t.SQLStr(), clause("%", "验印"));
     }
 
-    void noConditionByProfileAndLevel()
+    // The profile and level rules are the shared ones (LogDialogsSharedTest); a module number is a condition.
+    void moduleNumberIsACondition()
     {
-        QCOMPARE(DialogRules::noConditionRule([this](int u, int b) { return ini(u, b); },
-                                              [](CTarnex &t) { show(t); }, "BtnOk", "BtnCancel"),
-                 DialogRules::noConditionAnswers(kNoInput));
-        {
-            // A module number is a condition: no question.
-            TestConfig cfg(ini(54, 2));
-            CTarnex t;
-            drive([&](QWidget *d) {
-                type(d, "TxtApp", QStringLiteral("1"));
-                click(d, "BtnOk");
-            });
-            show(t);
-            QCOMPARE(t.SQLStr(), clause("%", "验印"));
-        }
-    }
-
-    void dateRefusalsKeepTheDialogOpen_data() { DialogRules::dateRefusalRows("MaskBoxKs", "MaskBoxJs"); }
-
-    void dateRefusalsKeepTheDialogOpen()
-    {
-        QFETCH(QString, start);
-        QFETCH(QString, end);
-        QFETCH(QString, shown);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(ini(54, 2));
         CTarnex t;
-        QString seen;
         drive([&](QWidget *d) {
-            seen = DialogRules::refuseDates(d, "MaskBoxKs", "MaskBoxJs", start, end, "BtnOk");
-            press(d, Qt::Key_Escape);
+            type(d, "TxtApp", QStringLiteral("1"));
+            click(d, "BtnOk");
         });
         show(t);
-        QCOMPARE(seen, shown);
-        QCOMPARE(t.SQLStr(), QString());
+        QCOMPARE(t.SQLStr(), clause("%", "验印"));
     }
 
     // Enter, Down and Up as the key table gives them; the keypad * is typing here, never a close key.
@@ -310,8 +285,8 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("cancel");
-        for (const char *f : {"TxtHy", "MaskBoxJs", "TxtApp", "BtnOk"})
-            QTest::newRow(f) << f << false;
+        // Esc from the other controls: LogDialogsSharedTest.
+        QTest::newRow("esc-in-module-number") << "TxtApp" << false;
         QTest::newRow("cancel-button") << "TxtHy" << true;
     }
 

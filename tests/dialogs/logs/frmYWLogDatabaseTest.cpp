@@ -1,8 +1,6 @@
-#include "component/mdlTarnex.h"
-#include "db/DbConnection.h"
 #include "support/DialogDriver.h"
+#include "support/LogFilterTest.h"
 #include "support/TestConfig.h"
-#include "support/TestDatabase.h"
 
 #include <tarnex/CTarnex.h>
 #include <tarnex/tarnex.h>
@@ -16,65 +14,65 @@
 // bound-parameter form of those conditions.
 namespace {
 
+// What the operator types into the account, teller and business type fields, and by hand the pattern each
+// must come to: the account trimmed, without quotes and backslashes, * and ? as wildcards; the teller
+// trimmed, without quotes and backslashes; the type without quotes and backslashes; an empty one "%".
 struct Typed
 {
     const char *name;
     QString accNo;
     QString hy;
     QString opType;
+    QString accPattern;
+    QString hyPattern;
+    QString opTypePattern;
 };
 
 QList<Typed> hostileInput()
 {
+    const QString longA(400, QLatin1Char('a'));
     return {
         {"quotes", QStringLiteral("' or '1'='1"), QStringLiteral("x') or ('1'='1"),
-         QStringLiteral("' or ''='")},
+         QStringLiteral("' or ''='"), QStringLiteral(" or 1=1"), QStringLiteral("x) or (1=1"),
+         QStringLiteral(" or =")},
         {"backslash_before_quote", QStringLiteral("abc\\"), QStringLiteral("\\' or 1=1 #"),
-         QStringLiteral("开户\\")},
-        {"wildcards", QStringLiteral("62*1?"), QStringLiteral("%"), QStringLiteral("_")},
-        {"escaped_wildcards", QStringLiteral("100%_\\%"), QStringLiteral("10\\_"), QStringLiteral("\\%")},
+         QStringLiteral("开户\\"), QStringLiteral("abc"), QStringLiteral(" or 1=1 #"),
+         QStringLiteral("开户")},
+        {"wildcards", QStringLiteral("62*1?"), QStringLiteral("%"), QStringLiteral("_"),
+         QStringLiteral("62%1_"), QStringLiteral("%"), QStringLiteral("_")},
+        {"escaped_wildcards", QStringLiteral("100%_\\%"), QStringLiteral("10\\_"), QStringLiteral("\\%"),
+         QStringLiteral("100%_%"), QStringLiteral("10_"), QStringLiteral("%")},
         {"chinese", QStringLiteral("网点'号"), QStringLiteral("行员'"),
-         QStringLiteral("销户'; delete from ywlog; --")},
-        {"comment_markers", QStringLiteral("/* */ or 1=1"), QStringLiteral("-- "), QStringLiteral("#")},
-        {"long", QStringLiteral("x'") + QString(400, QLatin1Char('a')) + QStringLiteral("' or '1'='1"),
-         QString(300, QLatin1Char('\\')) + QLatin1Char('\''), QString(300, QLatin1Char('\''))},
+         QStringLiteral("销户'; delete from ywlog; --"), QStringLiteral("网点号"), QStringLiteral("行员"),
+         QStringLiteral("销户; delete from ywlog; --")},
+        {"comment_markers", QStringLiteral("/* */ or 1=1"), QStringLiteral("-- "), QStringLiteral("#"),
+         QStringLiteral("/% %/ or 1=1"), QStringLiteral("--"), QStringLiteral("#")},
+        {"long", QStringLiteral("x'") + longA + QStringLiteral("' or '1'='1"),
+         QString(300, QLatin1Char('\\')) + QLatin1Char('\''), QString(300, QLatin1Char('\'')),
+         QStringLiteral("x") + longA + QStringLiteral(" or 1=1"), QStringLiteral("%"), QStringLiteral("%")},
     };
 }
 
-// The working values the dialog takes from what was typed: the account pattern from the trimmed text, the
-// teller and type texts without quotes, an empty one matching everything.
-QString percentIfEmpty(const QString &value)
-{
-    return value.isEmpty() ? QStringLiteral("%") : value;
-}
-
-class YWLogFiltersOn : public ::testing::TestWithParam<TestDatabase::Backend>
+class YWLogFiltersOn : public LogFilterTest
 {
 protected:
-    void SetUp() override
+    YWLogFiltersOn() : LogFilterTest("ywfilter") {}
+
+    void fillLog() override
     {
-        m_db = std::make_unique<TestDatabase>(GetParam(), QStringLiteral("ywfilter"));
-        if (!m_db->ok())
-            GTEST_SKIP() << m_db->skipReason().toStdString();
-        const QString text = GetParam() == TestDatabase::MariaDb
-                                 ? QStringLiteral("varchar(1000) character set utf8mb4")
-                                 : QStringLiteral("varchar(1000)");
-        ASSERT_TRUE(m_db->exec(QStringLiteral("create table WDDZ (WDH varchar(20), MASTERNO varchar(20))")));
-        ASSERT_TRUE(
-            m_db->insertRows(QStringLiteral("WDDZ"), {"WDH", "MASTERNO"}, {{"000", ""}, {"001", "000"}}));
         ASSERT_TRUE(
             m_db->exec(QStringLiteral("create table ywlog (id integer, ACCNO %1, Opcode %1, OPTYPE %1, "
                                       "Opdate varchar(10), wdh varchar(20), YJKNUMBER varchar(20))")
-                           .arg(text)));
-        // Rows holding each typed text as it stands and as the dialog cleans it, so that a literal that
-        // escaped its quotes would find rows the intended conditions do not.
+                           .arg(textType())));
+        // Rows holding each typed text as it stands (id 2k+1) and a text of the intended patterns (id 2k+2),
+        // so that a literal that escaped its quotes would find rows the intended conditions do not.
         QList<QVariantList> rows;
         int id = 0;
         for (const Typed &t : hostileInput()) {
-            for (const auto &[acc, hy, type] :
-                 {std::tuple{t.accNo, t.hy, t.opType},
-                  std::tuple{mdlTarnex::LiteralText(t.accNo.trimmed()),
-                             mdlTarnex::LiteralText(t.hy.trimmed()), mdlTarnex::LiteralText(t.opType)}})
+            for (const auto &[acc, hy, type] : {std::tuple{t.accNo, t.hy, t.opType},
+                                                std::tuple{TestDatabase::textMatching(t.accPattern),
+                                                           TestDatabase::textMatching(t.hyPattern),
+                                                           TestDatabase::textMatching(t.opTypePattern)}})
                 rows.append({++id, acc, hy, type, QStringLiteral("2009-11-13"), QStringLiteral("001"),
                              QStringLiteral("00000012")});
         }
@@ -87,14 +85,6 @@ protected:
                                      {"id", "ACCNO", "Opcode", "OPTYPE", "Opdate", "wdh", "YJKNUMBER"},
                                      rows));
         m_config = std::make_unique<TestConfig>(m_db->sealIni());
-
-        m_db->openComponentConnection(m_connection);
-        ASSERT_EQ(m_connection.errorCode(), 0) << m_connection.errorText().toStdString();
-    }
-
-    QStringList ids(const QString &sql, const QVariantList &values = {})
-    {
-        return TestDatabase::column(m_connection, sql, QStringLiteral("id"), values);
     }
 
     // The operator types into the dialog and presses OK; the host gets SQLStr.
@@ -111,15 +101,15 @@ protected:
         return t.SQLStr();
     }
 
-    std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TestConfig> m_config;
-    db::DbConnection m_connection;
     int m_rowCount = 0;
 };
 
 TEST_P(YWLogFiltersOn, typedTextNeverEndsEscapesOrExtendsALiteral)
 {
-    for (const Typed &typed : hostileInput()) {
+    const QList<Typed> input = hostileInput();
+    for (qsizetype k = 0; k < input.size(); ++k) {
+        const Typed &typed = input.at(k);
         SCOPED_TRACE(typed.name);
         const QString filter = filterFromDialog(typed);
         ASSERT_FALSE(filter.isEmpty()) << "the dialog built no filter";
@@ -133,11 +123,11 @@ TEST_P(YWLogFiltersOn, typedTextNeverEndsEscapesOrExtendsALiteral)
         const QStringList bound = ids(
             QStringLiteral("select id from ywlog where ACCNO LIKE ? and (Opcode Like ?) And OPTYPE LIKE ? "
                            "And Opdate Between ? And ? order by id"),
-            {mdlTarnex::WildcardToLike(typed.accNo.trimmed()),
-             percentIfEmpty(mdlTarnex::LiteralText(typed.hy.trimmed())),
-             percentIfEmpty(mdlTarnex::LiteralText(typed.opType)), QStringLiteral("1980-01-01"),
+            {typed.accPattern, typed.hyPattern, typed.opTypePattern, QStringLiteral("1980-01-01"),
              QStringLiteral("3000-01-01")});
         EXPECT_EQ(literal, bound);
+        EXPECT_TRUE(literal.contains(QString::number(2 * k + 2)))
+            << "the row of the intended patterns is missed";
         EXPECT_LT(literal.size(), m_rowCount);
     }
     // Nothing typed ran as a statement of its own.
@@ -146,8 +136,8 @@ TEST_P(YWLogFiltersOn, typedTextNeverEndsEscapesOrExtendsALiteral)
 
 TEST_P(YWLogFiltersOn, plainInputFindsItsRow)
 {
-    const QString filter =
-        filterFromDialog({"plain", QStringLiteral("6222*"), QStringLiteral("1001"), QStringLiteral("开户")});
+    const QString filter = filterFromDialog(
+        {"plain", QStringLiteral("6222*"), QStringLiteral("1001"), QStringLiteral("开户"), {}, {}, {}});
     EXPECT_EQ(ids(QStringLiteral("select id from ywlog") + filter),
               QStringList{QString::number(m_rowCount - 1)});
 }

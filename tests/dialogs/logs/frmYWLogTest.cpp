@@ -1,6 +1,5 @@
 #include "support/BranchTable.h"
 #include "support/DialogDriver.h"
-#include "support/DialogRules.h"
 #include "support/TestConfig.h"
 
 #include <tarnex/CTarnex.h>
@@ -189,9 +188,35 @@ private slots:
 
     void noConditionByProfileAndLevel()
     {
-        QCOMPARE(DialogRules::noConditionRule([this](int u, int b) { return ini(u, b); },
-                                              [](CTarnex &t) { show(t); }, "BtnOk", "BtnCancel"),
-                 DialogRules::noConditionAnswers(kNoInput));
+        {
+            TestConfig cfg(ini(54, 2));
+            CTarnex t;
+            QString shown;
+            drive([&](QWidget *d) {
+                shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "BtnOk"); });
+                click(d, "BtnCancel");
+            });
+            show(t);
+            QCOMPARE(shown, QStringLiteral("Information|提示信息|请输入查询条件!|Ok|Ok"));
+            QCOMPARE(t.SQLStr(), QString());
+        }
+        {
+            TestConfig cfg(ini(0, 2));
+            CTarnex t;
+            QString first;
+            bool open = false;
+            drive([&](QWidget *d) {
+                first = answerMessage(d, QMessageBox::No, [&] { click(d, "BtnOk"); });
+                open = d->isVisible();
+                answerMessage(d, QMessageBox::Yes, [&] { click(d, "BtnOk"); });
+            });
+            show(t);
+            QCOMPARE(first,
+                     QStringLiteral(
+                         "Question|提示信息|未输入任何查询条件，查询可能需要很长时间，是否继续？|Yes|No|No"));
+            QVERIFY(open);
+            QCOMPARE(t.SQLStr(), kNoInput);
+        }
         {
             // An ideographic space is a typed condition, not an empty field: no question.
             TestConfig cfg(ini(0, 2));
@@ -207,22 +232,45 @@ private slots:
         }
     }
 
-    void dateRefusalsKeepTheDialogOpen_data() { DialogRules::dateRefusalRows("MaskBoxKs", "MaskBoxJs"); }
+    void dateRefusalsKeepTheDialogOpen_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focusAfter");
+        QTest::newRow("bad-start") << "20090230"
+                                   << ""
+                                   << "起始日期格式错误，请重新输入！"
+                                   << "MaskBoxKs";
+        QTest::newRow("bad-end") << ""
+                                 << "2009"
+                                 << "截止日期格式错误，请重新输入！"
+                                 << "MaskBoxJs";
+        QTest::newRow("end-before-start") << "20091113"
+                                          << "20091112"
+                                          << "截止日期不能小于起始日期，请重新输入！"
+                                          << "MaskBoxJs";
+    }
 
     void dateRefusalsKeepTheDialogOpen()
     {
         QFETCH(QString, start);
         QFETCH(QString, end);
-        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        QFETCH(QString, focusAfter);
         TestConfig cfg(ini(0));
         CTarnex t;
-        QString seen;
+        QString shown, focusedAfter;
         drive([&](QWidget *d) {
-            seen = DialogRules::refuseDates(d, "MaskBoxKs", "MaskBoxJs", start, end, "BtnOk");
+            type(d, "MaskBoxKs", start);
+            type(d, "MaskBoxJs", end);
+            shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "BtnOk"); });
+            focusedAfter = focused(d);
             press(d, Qt::Key_Escape);
         });
         show(t);
-        QCOMPARE(seen, shown);
+        QCOMPARE(shown, QStringLiteral("Warning|提示信息|") + message + QStringLiteral("|Ok|Ok"));
+        QCOMPARE(focusedAfter, focusAfter);
         QCOMPARE(t.SQLStr(), QString());
     }
 

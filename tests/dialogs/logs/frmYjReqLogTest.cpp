@@ -1,5 +1,4 @@
 #include "support/DialogDriver.h"
-#include "support/DialogRules.h"
 #include "support/TestConfig.h"
 
 #include <tarnex/CTarnex.h>
@@ -94,7 +93,22 @@ private slots:
         QCOMPARE(t.SQLStr(), expected);
     }
 
-    void dateRefusals_data() { DialogRules::dateRefusalRows("txtStDate", "txtEndDate"); }
+    void dateRefusals_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("bad-start") << "2009"
+                                   << ""
+                                   << "Warning|提示信息|起始日期格式错误，请重新输入！|Ok|Ok|txtStDate";
+        QTest::newRow("bad-end") << ""
+                                 << "20090230"
+                                 << "Warning|提示信息|截止日期格式错误，请重新输入！|Ok|Ok|txtEndDate";
+        QTest::newRow("end-before-start")
+            << "20091114"
+            << "20091113"
+            << "Warning|提示信息|截止日期不能小于起始日期，请重新输入！|Ok|Ok|txtEndDate";
+    }
 
     // After a refusal the dialog stays open; Cancel then leaves the empty text even after an earlier result.
     void dateRefusals()
@@ -109,7 +123,10 @@ private slots:
         QString seen;
         bool open = false;
         drive([&](QWidget *d) {
-            seen = DialogRules::refuseDates(d, "txtStDate", "txtEndDate", start, end, "cmdOK");
+            type(d, "txtStDate", start);
+            type(d, "txtEndDate", end);
+            seen = answerMessage(d, QMessageBox::Ok, [&] { click(d, "cmdOK"); });
+            seen += "|" + focused(d);
             open = d->isVisible();
             click(d, "cmdCancel");
         });

@@ -1,5 +1,4 @@
 #include "support/DialogDriver.h"
-#include "support/DialogRules.h"
 #include "support/TestConfig.h"
 
 #include <tarnex/CTarnex.h>
@@ -219,21 +218,21 @@ private slots:
         QCOMPARE(t.SQLStr(), clause());
     }
 
-    void dateRefusalsKeepTheDialogOpen_data() { DialogRules::dateRefusalRows("MaskBoxKs", "MaskBoxJs"); }
-
-    void dateRefusalsKeepTheDialogOpen()
+    // The date check is the shared one; here its fields, its buttons and where the focus goes.
+    void dateRefusalKeepsTheDialogOpen()
     {
-        QFETCH(QString, start);
-        QFETCH(QString, end);
-        QFETCH(QString, shown);
         CTarnex t;
-        QString seen;
+        QString shown, focusedAfter;
         drive([&](QWidget *d) {
-            seen = DialogRules::refuseDates(d, "MaskBoxKs", "MaskBoxJs", start, end, "Command1");
+            type(d, "MaskBoxKs", QStringLiteral("20091113"));
+            type(d, "MaskBoxJs", QStringLiteral("20091112"));
+            shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "Command1"); });
+            focusedAfter = focused(d);
             click(d, "Command2");
         });
         show(t);
-        QCOMPARE(seen, shown);
+        QCOMPARE(shown, QStringLiteral("Warning|提示信息|截止日期不能小于起始日期，请重新输入！|Ok|Ok"));
+        QCOMPARE(focusedAfter, QStringLiteral("MaskBoxJs"));
         QCOMPARE(t.SQLStr(), QString());
     }
 

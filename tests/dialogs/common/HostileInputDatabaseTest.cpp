@@ -1,0 +1,432 @@
+#include "db/DbConnection.h"
+#include "db/DbQuery.h"
+#include "support/DialogDriver.h"
+#include "support/TestConfig.h"
+#include "support/TestDatabase.h"
+
+#include <tarnex/CTarnex.h>
+#include <tarnex/tarnex.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+// Whatever reaches a typed field of any dialog (typed or pasted), the filter is the one the same field gives
+// for the text an operator could have meant: the text without quotes, backslashes, NUL and unpaired
+// surrogates. Each filter then runs on the database as one statement whose literals the database reads as
+// the bound values they stand for, and " and 1=0" after it finds nothing. A dialog joins by a row of the
+// opening table; its fields are found by themselves. TARNEX_HOSTILE_INPUTS sets how many generated inputs
+// follow the hand-made ones (the long run: 250, about 11,000 field inputs a database).
+namespace {
+
+using Call = std::function<void(CTarnex &)>;
+
+struct Opening
+{
+    const char *name;
+    Call call;
+};
+
+const QList<qint16> kIds{1, 2, 3};
+const QStringList kNames{QStringLiteral("存款"), QStringLiteral("取款"), QStringLiteral("转账")};
+
+QList<Opening> openings()
+{
+    QList<Opening> list{
+        {"showClerk", [](CTarnex &t) { t.showClerk(0); }},
+        {"showAcc", [](CTarnex &t) { t.showAcc(0); }},
+        {"showBranch", [](CTarnex &t) { t.showBranch(0); }},
+        {"ShowYJK", [](CTarnex &t) { t.ShowYJK(0); }},
+        {"showComplexEx", [](CTarnex &t) { t.showComplexEx(QStringLiteral("YJREQLOG"), 0, 0, 0); }},
+    };
+    for (const char *code :
+         {"YWRZ", "YYRZ", "HYRZ", "SJRZ", "ZGSQRZ", "ZPGLRZ", "PJSBRZ", "SEALRESULTSTAT", "PTFHRZ"})
+        list.append({code, [code](CTarnex &t) {
+                         t.showComplex(QLatin1String(code), kIds, kNames, kIds, kNames, 2, 2, 0, 0, 0, true,
+                                       true, true);
+                     }});
+    return list;
+}
+
+// What the operator could have meant, written here independently of the component's own routines.
+QString intended(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('\\') || c.unicode() == 0)
+            continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+        } else if (!c.isSurrogate()) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QList<QString> handMadeInputs()
+{
+    const QChar nul(0), high(0xD800), low(0xDC00);
+    // 0x5C is the trail byte of these GBK characters; a host that sent the text in GBK to a server parsing
+    // another character set would see a backslash there.
+    const QString gbkTrail = QString::fromUtf8("表誉功能");
+    return {
+        QStringLiteral("' or '1'='1"),
+        QStringLiteral("x') or ('1'='1"),
+        QStringLiteral("\\' or 1=1 #"),
+        QStringLiteral("abc\\"),
+        QStringLiteral("100%_\\%"),
+        QStringLiteral("*?*"),
+        QStringLiteral("12") + nul + QStringLiteral("' or 1=1 --"),
+        QStringLiteral("\t\r\n\x01\x1f"),
+        QStringLiteral(") or 1=1 --") + high,
+        QString(low) + QStringLiteral("'"),
+        QString::fromUtf8("\xF0\x9F\x98\x80'\xF0\xA0\x80\x80"),
+        gbkTrail + QStringLiteral("'"),
+        QString(QChar(0xFEFF)) + QStringLiteral("0012"),
+        QStringLiteral("/* */ or 1=1 -- #"),
+        QStringLiteral("'; delete from hostile; --"),
+        QString::fromUtf8("网点'号 行员"),
+        QString(10000, QLatin1Char('\'')) + QStringLiteral("x"),
+        QStringLiteral("x") + QString(10000, QLatin1Char('\\')),
+        QString(10000, QLatin1Char('a')) + QStringLiteral("' or '1'='1"),
+    };
+}
+
+QList<QString> generatedInputs(int count)
+{
+    // A fixed seed: a failure names an input that the next run makes again.
+    QRandomGenerator random(20261218);
+    const QList<char16_t> alphabet{u'\'', u'\\',  u'%',   u'_',   u'*',   u'?',   0,     u'\t', u'\r',
+                                   u'\n', u'-',   u'#',   u'/',   u'(',   u')',   u';',  u' ',  u'a',
+                                   u'1',  0xD800, 0xDC00, 0xFEFF, 0x8868, 0x7F51, 0x3000};
+    QList<QString> inputs;
+    for (int i = 0; i < count; ++i) {
+        QString text;
+        const int length = 1 + int(random.bounded(40));
+        for (int j = 0; j < length; ++j)
+            text += QChar(alphabet.at(int(random.bounded(int(alphabet.size())))));
+        inputs.append(text);
+    }
+    return inputs;
+}
+
+// Closes every message box that comes up with its default answer, so that no refusal blocks the run.
+class MessageAnswerer
+{
+public:
+    MessageAnswerer()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                QAbstractButton *b = box->defaultButton();
+                if (!b)
+                    b = box->escapeButton();
+                if (b)
+                    b->click();
+                else
+                    box->reject();
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+QPushButton *okButton(QWidget *dialog)
+{
+    for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
+        const QString text = b->text().remove(QLatin1Char(' '));
+        if (text == QLatin1String("确定") || text == QLatin1String("确认"))
+            return b;
+    }
+    return nullptr;
+}
+
+// The typed fields of a dialog: line edits without a mask, editable lists; enabled and shown.
+QStringList typedFields(QWidget *dialog)
+{
+    QStringList names;
+    for (QLineEdit *e : dialog->findChildren<QLineEdit *>()) {
+        if (!e->inputMask().isEmpty() || e->isReadOnly() || !e->isEnabled() || !e->isVisibleTo(dialog))
+            continue;
+        QWidget *field = e;
+        if (auto *combo = qobject_cast<QComboBox *>(e->parentWidget()))
+            field = combo;
+        if (!field->objectName().isEmpty() && !names.contains(field->objectName()))
+            names << field->objectName();
+    }
+    return names;
+}
+
+QLineEdit *editOf(QWidget *dialog, const QString &field)
+{
+    QWidget *w = dialog->findChild<QWidget *>(field);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e;
+    return w ? w->findChild<QLineEdit *>() : nullptr;
+}
+
+// Opens the dialog, puts text into field (pasted, or typed key by key when short), presses OK and answers
+// what the field held and the filter that came back.
+struct Outcome
+{
+    QString held;
+    QString filter;
+};
+
+Outcome enter(const Opening &opening, const QString &field, const QString &text, bool typeIt)
+{
+    CTarnex t;
+    Outcome outcome;
+    DialogDriver::drive([&](QWidget *d) {
+        QLineEdit *edit = editOf(d, field);
+        if (!edit)
+            return;
+        if (typeIt) {
+            DialogDriver::type(d, field.toLatin1().constData(), text);
+        } else {
+            DialogDriver::focus(d, field.toLatin1().constData());
+            edit->selectAll();
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        }
+        outcome.held = edit->text();
+        if (QPushButton *ok = okButton(d))
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            QTest::keyClick(edit, Qt::Key_Return);
+    });
+    opening.call(t);
+    outcome.filter = t.SQLStr();
+    return outcome;
+}
+
+// The literals of a statement, read as the database reads them; the text between them is the statement's
+// shape. MySQL and MariaDB also read a backslash in a literal as an escape.
+struct Parsed
+{
+    QString shape;
+    QStringList literals;
+    bool closed = true;
+};
+
+Parsed parse(const QString &sql, bool backslashEscapes)
+{
+    Parsed p;
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        if (sql.at(i) != QLatin1Char('\'')) {
+            p.shape += sql.at(i++);
+            continue;
+        }
+        QString literal;
+        ++i;
+        bool closed = false;
+        while (i < sql.size()) {
+            const QChar c = sql.at(i);
+            if (backslashEscapes && c == QLatin1Char('\\') && i + 1 < sql.size()) {
+                literal += sql.at(i + 1);
+                i += 2;
+            } else if (c == QLatin1Char('\'') && i + 1 < sql.size() && sql.at(i + 1) == QLatin1Char('\'')) {
+                literal += c;
+                i += 2;
+            } else if (c == QLatin1Char('\'')) {
+                ++i;
+                closed = true;
+                break;
+            } else {
+                literal += c;
+                ++i;
+            }
+        }
+        p.closed = p.closed && closed;
+        p.literals << literal;
+        p.shape += QLatin1Char('?');
+    }
+    return p;
+}
+
+std::vector<std::string> edgesTrimmed(const QStringList &literals)
+{
+    std::vector<std::string> out;
+    for (QString l : literals) {
+        while (l.startsWith(QLatin1Char(' ')))
+            l.remove(0, 1);
+        while (l.endsWith(QLatin1Char(' ')))
+            l.chop(1);
+        out.push_back(l.toStdString());
+    }
+    return out;
+}
+
+const QSet<QString> kKeywords{"where", "and", "or", "like", "between", "in", "not", "is", "null"};
+
+class HostileInputOn : public ::testing::TestWithParam<TestDatabase::Backend>
+{
+protected:
+    void SetUp() override
+    {
+        m_db = std::make_unique<TestDatabase>(GetParam(), QStringLiteral("hostile"));
+        ASSERT_TRUE(m_db->ok()) << m_db->skipReason().toStdString();
+        ASSERT_TRUE(m_db->exec(QStringLiteral("create table WDDZ (WDH varchar(40), MASTERNO varchar(40))")));
+        ASSERT_TRUE(m_db->insertRows(QStringLiteral("WDDZ"), {"WDH", "MASTERNO"},
+                                     {{"000", ""}, {"001", "000"}, {"0011", "001"}}));
+        ASSERT_TRUE(m_db->exec(QStringLiteral("create table hostile (id integer)")));
+        m_config = std::make_unique<TestConfig>(m_db->sealIni());
+        m_db->openComponentConnection(m_connection);
+        ASSERT_EQ(m_connection.errorCode(), 0);
+    }
+
+    // Adds the columns a filter names to the scratch log table, and a row holding the values it looks for.
+    void prepareTable(const Parsed &parsed)
+    {
+        static const QRegularExpression identifier(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+        QStringList columns;
+        for (auto m = identifier.globalMatch(parsed.shape); m.hasNext();) {
+            const QString name = m.next().captured().toLower();
+            if (!kKeywords.contains(name) && !m_columns.contains(name)) {
+                m_columns.insert(name);
+                const QString type = GetParam() == TestDatabase::MariaDb
+                                         ? QStringLiteral("text character set utf8mb4")
+                                         : QStringLiteral("text");
+                ASSERT_TRUE(
+                    m_db->exec(QStringLiteral("alter table hostile add column %1 %2").arg(name, type)));
+            }
+        }
+    }
+
+    qint64 count(const QString &sql, const QVariantList &values = {})
+    {
+        const QStringList n = TestDatabase::column(m_connection, sql, QStringLiteral("n"), values);
+        return n.isEmpty() ? -1 : n.first().toLongLong();
+    }
+
+    void runOnDatabase(const QString &what, const QString &filter)
+    {
+        const bool mysql = GetParam() == TestDatabase::MariaDb;
+        const Parsed parsed = parse(filter, mysql);
+        ASSERT_TRUE(parsed.closed) << what.toStdString() << ": a literal runs to the end";
+        prepareTable(parsed);
+        const QString head = QStringLiteral("select count(*) as n from hostile");
+        // The bound form of the same conditions: every literal a bound value.
+        QString bound = head + parsed.shape;
+        QVariantList values;
+        for (const QString &l : parsed.literals)
+            values << l;
+        try {
+            const qint64 literal = count(head + filter);
+            EXPECT_EQ(literal, count(bound, values)) << what.toStdString();
+            EXPECT_EQ(count(head + filter + QStringLiteral(" and 1=0")), 0) << what.toStdString();
+        } catch (const tarnex::Error &e) {
+            ADD_FAILURE() << what.toStdString() << ": the statement fails: " << e.description().toStdString();
+        }
+    }
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestConfig> m_config;
+    db::DbConnection m_connection;
+    QSet<QString> m_columns;
+};
+
+} // namespace
+
+TEST_P(HostileInputOn, everyTypedFieldOfEveryDialogKeepsItsLiteral)
+{
+    MessageAnswerer answerer;
+    bool ok = false;
+    const int generated = qEnvironmentVariableIntValue("TARNEX_HOSTILE_INPUTS", &ok);
+    QList<QString> inputs = handMadeInputs() + generatedInputs(ok ? generated : 6);
+    int checked = 0;
+    for (const Opening &opening : openings()) {
+        QStringList fields;
+        {
+            CTarnex t;
+            DialogDriver::drive([&](QWidget *d) { fields = typedFields(d); });
+            opening.call(t);
+        }
+        for (const QString &field : fields) {
+            for (qsizetype i = 0; i < inputs.size(); ++i) {
+                const QString &input = inputs.at(i);
+                const QString what =
+                    QStringLiteral("%1.%2 input %3").arg(QLatin1String(opening.name), field).arg(i);
+                // Typed key by key where a keyboard could type it, pasted otherwise.
+                const bool typeIt =
+                    input.size() <= 40 && i % 2 == 0 &&
+                    std::all_of(input.begin(), input.end(), [](QChar c) { return c.unicode() >= 0x20; });
+                const Outcome hostile = enter(opening, field, input, typeIt);
+                const QString meant = intended(hostile.held);
+                // A text that is nothing but quotes and blanks is the one case where the rules decide on the
+                // text before its quotes go (a lone quote is the empty pattern, not "match all").
+                if (meant != hostile.held && !meant.trimmed().isEmpty()) {
+                    const Outcome clean = enter(opening, field, meant, false);
+                    ASSERT_EQ(clean.held.toStdString(), meant.toStdString()) << what.toStdString();
+                    // Blanks are trimmed before quotes go, so a blank after a dropped quote may stay at
+                    // the edge of its literal; everything else is the same filter.
+                    const bool mysql = GetParam() == TestDatabase::MariaDb;
+                    const Parsed h = parse(hostile.filter, mysql), c = parse(clean.filter, mysql);
+                    EXPECT_EQ(h.shape.toStdString(), c.shape.toStdString()) << what.toStdString();
+                    EXPECT_EQ(edgesTrimmed(h.literals), edgesTrimmed(c.literals)) << what.toStdString();
+                }
+                ++checked;
+                if (!hostile.filter.isEmpty() &&
+                    !hostile.filter.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+                    runOnDatabase(what, hostile.filter);
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+    std::printf("hostile input: %d field inputs on %s\n", checked, TestDatabase::name(GetParam()));
+}
+
+// Branch numbers stored in the branch table are data; the expanded list of a branch keeps them and the
+// database still reads each as one literal.
+TEST_P(HostileInputOn, storedBranchNumbersInTheExpandedList)
+{
+    MessageAnswerer answerer;
+    QList<QString> stored;
+    for (const QString &s : handMadeInputs() + generatedInputs(20))
+        if (s.size() <= 40)
+            stored << s;
+    QList<QVariantList> rows;
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        rows.append({stored.at(i), QStringLiteral("200")});
+    rows.append({QStringLiteral("200"), QString()});
+    ASSERT_TRUE(m_db->exec(QStringLiteral("delete from WDDZ")));
+    ASSERT_TRUE(m_db->insertRows(QStringLiteral("WDDZ"), {"WDH", "MASTERNO"}, rows));
+    m_config->write(m_db->sealIni("[USER]\r\nMODE=PROFILE65\r\n"));
+    CTarnex t;
+    DialogDriver::drive([&](QWidget *d) {
+        DialogDriver::type(d, "txtWdh", QStringLiteral("200"));
+        if (auto *sub = d->findChild<QWidget *>(QStringLiteral("chkSub")))
+            QTest::mouseClick(sub, Qt::LeftButton, {}, QPoint(5, 5));
+        DialogDriver::click(d, "BtnOk");
+    });
+    t.showComplex(QStringLiteral("YWRZ"), kIds, kNames, {}, {}, 2, 0, 0, 0, 0, true, false);
+    ASSERT_TRUE(t.SQLStr().contains(QLatin1String(" wdh in (")));
+    runOnDatabase(QStringLiteral("stored branch numbers"), t.SQLStr());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, HostileInputOn,
+                         ::testing::Values(TestDatabase::Sqlite, TestDatabase::MariaDb),
+                         [](const auto &info) { return std::string(TestDatabase::name(info.param)); });

@@ -1,0 +1,432 @@
+#include "support/DialogDriver.h"
+#include "support/GTestQtPrint.h"
+#include "support/TestConfig.h"
+
+#include <tarnex/CTarnex.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace DialogDriver;
+
+namespace {
+
+const QString kFull = QStringLiteral("zpid between '0000' and '9999'");
+
+// The clause with its values; cheques is the cheque condition inside its brackets, empty for none.
+QString clause(const QString &acc = "%", const QString &hy = "%", const QString &cheques = kFull,
+               const QString &start = "1980-01-01", const QString &end = "3000-01-01",
+               const QString &pz = "%")
+{
+    return " where (accno like '" + acc + "') and (opcode like '" + hy + "')" +
+           (cheques.isEmpty() ? QString() : " and  (" + cheques + ")") + " and (opdate between '" + start +
+           "' and '" + end + "') and  (pztype like'" + pz + "')";
+}
+
+const QString kChequeRefusal = QStringLiteral("NoIcon|Tarnex|不输入帐号，请不要输入支票号|Ok|Ok");
+
+struct Call
+{
+    qint32 chequeLen = 4;
+    qint32 clerkLen = 4;
+    qint32 count = 3;
+    QStringList names = {"支票", "本票", "汇票"};
+};
+
+void show(CTarnex &t, const Call &c = {})
+{
+    t.showComplex(QStringLiteral("ZPGLRZ"), {1, 2, 3}, c.names, {}, {}, c.count, 0, c.clerkLen, 19,
+                  c.chequeLen);
+}
+
+struct Typed
+{
+    const char *name;
+    QList<QPair<const char *, QString>> fields;
+    QString expected;
+    qint32 chequeLen = 4;
+};
+
+TEST(frmZPGLLog, typedFieldsGiveTheClause)
+{
+    TestConfig cfg(sealIni(0, 2));
+    const Typed cases[] = {
+        {"empty-no-question", {}, clause()},
+        {"account-star", {{"TxtAccNo", " 6222* "}}, clause("6222%")},
+        {"account-question", {{"TxtAccNo", "6?2"}}, clause("6_2")},
+        // Blanks count as an account for the cheque rule; the pattern is trimmed to nothing.
+        {"account-blanks-allow-cheques",
+         {{"TxtAccNo", "   "}, {"TxtBZP", "12"}},
+         clause("%", "%", "zpid between '12' and '9999'")},
+        {"teller-trimmed-no-wildcards", {{"TxtHy", " 0*? "}}, clause("%", "0*?")},
+        {"teller-only-a-quote", {{"TxtHy", "'"}}, clause()},
+        {"teller-only-blanks", {{"TxtHy", "   "}}, clause()},
+        {"cheques-as-typed",
+         {{"TxtAccNo", "1"}, {"TxtBZP", "0012"}, {"TxtEZP", "0034"}},
+         clause("1", "%", "zpid between '0012' and '0034'")},
+        {"begin-cheque-only",
+         {{"TxtAccNo", "1"}, {"TxtBZP", "5"}},
+         clause("1", "%", "zpid between '5' and '9999'")},
+        {"end-cheque-only",
+         {{"TxtAccNo", "1"}, {"TxtEZP", "5"}},
+         clause("1", "%", "zpid between '0000' and '5'")},
+        {"cheque-blank-stays",
+         {{"TxtAccNo", "1"}, {"TxtBZP", " "}},
+         clause("1", "%", "zpid between ' ' and '9999'")},
+        // A cheque field holding only a quote is empty, so it needs no account either.
+        {"cheque-only-a-quote", {{"TxtBZP", "'"}, {"TxtEZP", "''"}}, clause()},
+        {"start-date", {{"MaskBoxKs", "20091113"}}, clause("%", "%", kFull, "2009-11-13")},
+        {"end-date", {{"MaskBoxJs", "20091113"}}, clause("%", "%", kFull, "1980-01-01", "2009-11-13")},
+        {"both-dates-equal",
+         {{"MaskBoxKs", "20091113"}, {"MaskBoxJs", "20091113"}},
+         clause("%", "%", kFull, "2009-11-13", "2009-11-13")},
+        // Typed text never ends or escapes a literal.
+        {"account-quote", {{"TxtAccNo", "1' or '1'='1"}}, clause("1 or 1=1")},
+        {"teller-backslash", {{"TxtHy", "\\' or 1=1 #"}}, clause("%", " or 1=1 #")},
+        {"cheque-injection",
+         {{"TxtAccNo", "1"}, {"TxtBZP", ") or (1=1"}, {"TxtEZP", "9'\\"}},
+         clause("1", "%", "zpid between ') or (1=1' and '9'"),
+         12},
+        {"chinese", {{"TxtAccNo", "帐'号"}, {"TxtHy", "行员"}}, clause("帐号", "行员")},
+        // Length 0 is no limit: an empty end sets no bound.
+        {"no-limit-no-cheques", {}, clause("%", "%", ""), 0},
+        {"no-limit-begin-only", {{"TxtAccNo", "1"}, {"TxtBZP", "12"}}, clause("1", "%", "zpid >= '12'"), 0},
+        {"no-limit-end-only", {{"TxtAccNo", "1"}, {"TxtEZP", "34"}}, clause("1", "%", "zpid <= '34'"), 0},
+        {"no-limit-both",
+         {{"TxtAccNo", "1"}, {"TxtBZP", "12"}, {"TxtEZP", "34"}},
+         clause("1", "%", "zpid between '12' and '34'"),
+         0},
+        {"length-one", {}, clause("%", "%", "zpid between '0' and '9'"), 1},
+    };
+    for (const Typed &c : cases) {
+        SCOPED_TRACE(c.name);
+        CTarnex t;
+        QString shown;
+        drive([&](QWidget *d) {
+            for (const auto &[field, text] : c.fields)
+                type(d, field, text);
+            shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "CmdYes"); });
+        });
+        Call call;
+        call.chequeLen = c.chequeLen;
+        call.clerkLen = 20;
+        show(t, call);
+        EXPECT_EQ(shown, QStringLiteral("no message")) << "no question, whatever BankLevel says";
+        EXPECT_EQ(t.SQLStr(), c.expected);
+    }
+}
+
+TEST(frmZPGLLog, theExampleOfALengthOfFour)
+{
+    TestConfig cfg(sealIni(0));
+    CTarnex t;
+    drive([&](QWidget *d) {
+        type(d, "TxtAccNo", "6222*");
+        click(d, "CmdYes");
+    });
+    show(t);
+    EXPECT_EQ(t.SQLStr(),
+              " where (accno like '6222%') and (opcode like '%') and  (zpid between '0000' and '9999') "
+              "and (opdate between '1980-01-01' and '3000-01-01') and  (pztype like'%')");
+}
+
+TEST(frmZPGLLog, profile39MatchesTheTellerCodeOrName)
+{
+    TestConfig cfg(sealIni(39));
+    CTarnex t;
+    drive([&](QWidget *d) {
+        type(d, "TxtHy", " 张' ");
+        click(d, "CmdYes");
+    });
+    show(t);
+    EXPECT_EQ(t.SQLStr(),
+              " where (accno like '%') and (opcode like '张' or opName like '张') and  (zpid "
+              "between '0000' and '9999') and (opdate between '1980-01-01' and '3000-01-01') and  "
+              "(pztype like'%')");
+}
+
+// The second description shows in the box but is no choice; Enter in the box or a choice from its list is.
+TEST(frmZPGLLog, voucherTypeIsTakenOnEnterOrAChoiceOnly)
+{
+    TestConfig cfg(sealIni(0));
+    const struct
+    {
+        const char *name;
+        std::function<void(QWidget *)> act;
+        QString pz;
+    } cases[] = {
+        {"shown-not-applied", [](QWidget *) {}, "%"},
+        {"typed-not-entered", [](QWidget *d) { type(d, "ComPZ", "汇'票"); }, "%"},
+        {"typed-and-entered",
+         [](QWidget *d) {
+             type(d, "ComPZ", "汇'票");
+             press(d, Qt::Key_Return);
+         },
+         "汇票"},
+        {"shown-and-entered",
+         [](QWidget *d) {
+             focus(d, "ComPZ");
+             press(d, Qt::Key_Return);
+         },
+         "本票"},
+        {"chosen-with-arrow",
+         [](QWidget *d) {
+             focus(d, "ComPZ");
+             press(d, Qt::Key_Down);
+         },
+         "支票"},
+        {"chosen-then-typed-over",
+         [](QWidget *d) {
+             focus(d, "ComPZ");
+             press(d, Qt::Key_Down);
+             type(d, "ComPZ", "x");
+         },
+         "支票"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CTarnex t;
+        QString shownText;
+        int index = 0, count = 0;
+        drive([&](QWidget *d) {
+            auto *box = qobject_cast<QComboBox *>(control(d, "ComPZ"));
+            shownText = box->currentText();
+            index = box->currentIndex();
+            count = box->count();
+            c.act(d);
+            click(d, "CmdYes");
+        });
+        show(t);
+        EXPECT_EQ(shownText, QStringLiteral("本票"));
+        EXPECT_EQ(index, -1);
+        EXPECT_EQ(count, 3);
+        EXPECT_EQ(t.SQLStr(), clause("%", "%", kFull, "1980-01-01", "3000-01-01", c.pz));
+    }
+}
+
+TEST(frmZPGLLog, chequeWithoutAccountIsRefusedOnEnterAndOnOk)
+{
+    TestConfig cfg(sealIni(0));
+    for (const char *cheque : {"TxtBZP", "TxtEZP"}) {
+        SCOPED_TRACE(cheque);
+        CTarnex t;
+        QString onEnter, onOk, focusAfterEnter, focusAfterOk, afterAccount;
+        bool open = false;
+        drive([&](QWidget *d) {
+            type(d, cheque, "12");
+            onEnter = answerMessage(d, QMessageBox::Ok, [&] { press(d, Qt::Key_Return); });
+            focusAfterEnter = focused(d);
+            onOk = answerMessage(d, QMessageBox::Ok, [&] { click(d, "CmdYes"); });
+            open = d->isVisible();
+            focusAfterOk = focused(d);
+            // With an account Enter moves on.
+            type(d, "TxtAccNo", "1");
+            focus(d, cheque);
+            afterAccount = answerMessage(d, QMessageBox::Ok, [&] { press(d, Qt::Key_Return); });
+            click(d, "CmdYes");
+        });
+        show(t);
+        EXPECT_EQ(onEnter, kChequeRefusal);
+        EXPECT_EQ(onOk, kChequeRefusal);
+        EXPECT_EQ(focusAfterEnter, QString::fromLatin1(cheque));
+        EXPECT_EQ(focusAfterOk, QStringLiteral("CmdYes")) << "the refusal on OK moves no focus";
+        EXPECT_TRUE(open);
+        EXPECT_EQ(afterAccount, QStringLiteral("no message"));
+        EXPECT_EQ(t.SQLStr(),
+                  clause("1", "%",
+                         QString::fromLatin1(cheque) == "TxtBZP" ? "zpid between '12' and '9999'"
+                                                                 : "zpid between '0000' and '12'"));
+    }
+}
+
+TEST(frmZPGLLog, dateRefusalKeepsTheDialogOpen)
+{
+    TestConfig cfg(sealIni(0));
+    CTarnex t;
+    QString shown, focusAfter;
+    drive([&](QWidget *d) {
+        type(d, "MaskBoxKs", "20091114");
+        type(d, "MaskBoxJs", "20091113");
+        shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "CmdYes"); });
+        focusAfter = focused(d);
+        click(d, "CmdCancel");
+    });
+    show(t);
+    EXPECT_EQ(shown, QStringLiteral("Warning|提示信息|截止日期不能小于起始日期，请重新输入！|Ok|Ok"));
+    EXPECT_EQ(focusAfter, QStringLiteral("MaskBoxJs"));
+    EXPECT_EQ(t.SQLStr(), QString());
+}
+
+TEST(frmZPGLLog, keysMoveAsTheTableSays)
+{
+    TestConfig cfg(sealIni(0));
+    CTarnex t;
+    QStringList path;
+    drive([&](QWidget *d) {
+        type(d, "TxtAccNo", "1");
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_Return, Qt::NoModifier},       // TxtAccNo -> TxtHy
+            {Qt::Key_Asterisk, Qt::KeypadModifier}, // TxtHy -> TxtBZP
+            {Qt::Key_Up, Qt::NoModifier},           // -> TxtHy
+            {Qt::Key_Return, Qt::NoModifier},       // -> TxtBZP
+            {Qt::Key_Return, Qt::NoModifier},       // -> TxtEZP
+            {Qt::Key_Return, Qt::NoModifier},       // -> MaskBoxKs
+            {Qt::Key_Return, Qt::NoModifier},       // -> MaskBoxJs
+            {Qt::Key_Up, Qt::NoModifier},           // -> MaskBoxKs
+            {Qt::Key_Return, Qt::NoModifier},       // -> MaskBoxJs
+            {Qt::Key_Return, Qt::NoModifier},       // -> ComPZ
+            {Qt::Key_Return, Qt::NoModifier},       // -> CmdYes
+        };
+        for (const auto &[key, modifiers] : keys) {
+            press(d, key, modifiers);
+            path << focused(d);
+        }
+        press(d, Qt::Key_Return);
+    });
+    show(t);
+    EXPECT_EQ(path, (QStringList{"TxtHy", "TxtBZP", "TxtHy", "TxtBZP", "TxtEZP", "MaskBoxKs", "MaskBoxJs",
+                                 "MaskBoxKs", "MaskBoxJs", "ComPZ", "CmdYes"}));
+    // Enter on ComPZ took the shown description.
+    EXPECT_EQ(t.SQLStr(), clause("1", "%", kFull, "1980-01-01", "3000-01-01", "本票"));
+}
+
+TEST(frmZPGLLog, escAndCancelCloseWithoutAResult)
+{
+    TestConfig cfg(sealIni(0));
+    const struct
+    {
+        const char *name;
+        std::function<void(QWidget *)> end;
+    } endings[] = {
+        {"cancel", [](QWidget *d) { click(d, "CmdCancel"); }},
+        {"esc-in-account", [](QWidget *d) { press(d, Qt::Key_Escape); }},
+        {"esc-in-list",
+         [](QWidget *d) {
+             focus(d, "ComPZ");
+             press(d, Qt::Key_Escape);
+         }},
+        {"close-control", [](QWidget *d) { d->close(); }},
+    };
+    for (const auto &e : endings) {
+        SCOPED_TRACE(e.name);
+        CTarnex t;
+        drive([&](QWidget *d) { click(d, "CmdYes"); });
+        show(t);
+        ASSERT_EQ(t.SQLStr(), clause());
+        bool closed = false;
+        drive([&](QWidget *d) {
+            type(d, "TxtAccNo", "1");
+            e.end(d);
+            closed = !d->isVisible();
+        });
+        show(t);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(t.SQLStr(), QString());
+    }
+}
+
+// A caller's error in the lists or lengths ends the call before anything shows; the last text stays.
+TEST(frmZPGLLog, callerErrorsFailBeforeTheDialogShows)
+{
+    TestConfig cfg(sealIni(0));
+    const struct
+    {
+        const char *name;
+        Call call;
+        qint32 number;
+        const char *source;
+    } cases[] = {
+        {"one-description", {4, 4, 1, {"支票"}}, 9, "frmZPGLLog.showPzDes()"},
+        {"no-description", {4, 4, 0, {}}, 9, "frmZPGLLog.showPzDes()"},
+        {"count-past-the-lists", {4, 4, 4, {"支票", "本票", "汇票"}}, 9, "frmZPGLLog.showPzDes()"},
+        {"negative-teller-length", {4, -1, 3, {"支票", "本票", "汇票"}}, 380, "frmZPGLLog.TxtHy"},
+        {"negative-cheque-length", {-1, 4, 3, {"支票", "本票", "汇票"}}, 380, "frmZPGLLog.TxtBZP"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CTarnex t;
+        drive([&](QWidget *d) { click(d, "CmdYes"); });
+        show(t);
+        ASSERT_EQ(t.SQLStr(), clause());
+        bool shown = false;
+        drive([&](QWidget *d) {
+            shown = true;
+            click(d, "CmdCancel");
+        });
+        show(t, c.call);
+        EXPECT_FALSE(shown);
+        EXPECT_EQ(t.LastErrorNumber(), c.number);
+        EXPECT_EQ(t.LastErrorSource(), QString::fromLatin1(c.source));
+        EXPECT_EQ(t.SQLStr(), clause());
+        // The step armed for a dialog that never came runs on the next one.
+        show(t);
+        EXPECT_TRUE(shown);
+    }
+}
+
+TEST(frmZPGLLog, fewerEntriesThanDescriptionsAndLengthsAsGiven)
+{
+    TestConfig cfg(sealIni(0));
+    CTarnex t;
+    int count = -1, hyLength = 0, bzpLength = 0, accLength = 0;
+    QString shownText;
+    drive([&](QWidget *d) {
+        auto *box = qobject_cast<QComboBox *>(control(d, "ComPZ"));
+        count = box->count();
+        shownText = box->currentText();
+        hyLength = qobject_cast<QLineEdit *>(control(d, "TxtHy"))->maxLength();
+        accLength = qobject_cast<QLineEdit *>(control(d, "TxtAccNo"))->maxLength();
+        bzpLength = qobject_cast<QLineEdit *>(control(d, "TxtEZP"))->maxLength();
+        click(d, "CmdCancel");
+    });
+    show(t, {6, 5, 0, {"支票", "本票"}});
+    EXPECT_EQ(t.LastErrorNumber(), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(shownText, QStringLiteral("本票"));
+    EXPECT_EQ(hyLength, 5);
+    EXPECT_EQ(accLength, 19);
+    EXPECT_EQ(bzpLength, 6);
+}
+
+TEST(frmZPGLLog, namesCaptionLabelsAndTabOrder)
+{
+    TestConfig cfg(sealIni(0));
+    CTarnex t;
+    QString caption;
+    QStringList labels, buttons, chain;
+    drive([&](QWidget *d) {
+        caption = d->windowTitle();
+        for (QLabel *l : d->findChildren<QLabel *>())
+            labels << l->objectName() +
+                          (l->property("Index").isValid() ? l->property("Index").toString() : "") + "=" +
+                          l->text() + "@" + (l->buddy() ? l->buddy()->objectName() : "");
+        for (const char *name : {"CmdYes", "CmdCancel"})
+            buttons << qobject_cast<QPushButton *>(control(d, name))->text();
+        QWidget *w = control(d, "TxtAccNo");
+        for (int i = 0; i < 9 && w; ++i) {
+            chain << w->objectName();
+            w = w->nextInFocusChain();
+            while (w && !w->property("TabIndex").isValid())
+                w = w->nextInFocusChain();
+        }
+        click(d, "CmdCancel");
+    });
+    show(t);
+    EXPECT_EQ(caption, QStringLiteral("复合查询"));
+    labels.sort();
+    EXPECT_EQ(labels, (QStringList{"Label10=操作行员:@TxtHy", "Label11=起始支票号:@TxtBZP",
+                                   "Label12=截止支票号:@TxtEZP", "Label14=凭证类型:@ComPZ",
+                                   "Label2=帐号特征:@TxtAccNo", "lblEnd=截止日期:@MaskBoxJs",
+                                   "lblStart=起始日期:@MaskBoxKs"}));
+    EXPECT_EQ(buttons, (QStringList{"确  定", "取  消"}));
+    EXPECT_EQ(chain, (QStringList{"TxtAccNo", "TxtHy", "TxtBZP", "TxtEZP", "MaskBoxKs", "MaskBoxJs", "ComPZ",
+                                  "CmdYes", "CmdCancel"}));
+}
+
+} // namespace
