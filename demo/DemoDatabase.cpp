@@ -18,7 +18,8 @@
 const char *const DemoDatabase::kSealIni = "seal.ini";
 const char *const DemoDatabase::kConvertIni = "CONVERT.INI";
 const char *const DemoDatabase::kDatabaseFile = "tarnex-demo.db";
-const int DemoDatabase::kSchemaVersion = 2;
+const int DemoDatabase::kSchemaVersion = 3;
+const int DemoDatabase::kDefaultBusinessRows = 400;
 
 namespace {
 
@@ -222,12 +223,13 @@ private:
     QString m_error;
 };
 
-bool fillTables(Writer &w, const QDate &anchor)
+bool fillTables(Writer &w, const QDate &anchor, int businessRows)
 {
     SampleRows s(anchor);
     bool ok =
         w.insert("demo_info", {QStringLiteral("schema"), QString::number(DemoDatabase::kSchemaVersion)}) &&
-        w.insert("demo_info", {QStringLiteral("anchor"), anchor.toString(Qt::ISODate)});
+        w.insert("demo_info", {QStringLiteral("anchor"), anchor.toString(Qt::ISODate)}) &&
+        w.insert("demo_info", {QStringLiteral("ywlog_rows"), QString::number(businessRows)});
     for (const Branch &b : kBranches)
         ok = ok && w.insert("WDDZ", {QString::fromLatin1(b.wdh), QString::fromLatin1(b.master),
                                      QString::fromUtf8(b.name)});
@@ -239,7 +241,7 @@ bool fillTables(Writer &w, const QDate &anchor)
 
     const HostLists::List business = HostLists::businessTypes();
     int id = 1;
-    for (const auto &[day, time] : s.moments(400)) {
+    for (const auto &[day, time] : s.moments(businessRows)) {
         const Account &a = s.oneOf(s.accounts());
         const Teller &t = s.tellerAt(a.wdh, false);
         ok = ok && w.insert("ywlog", {id++, a.wdh, a.accno, a.yjk, t.code, t.name, s.oneOf(business.names),
@@ -487,8 +489,15 @@ bool DemoDatabase::databaseIsCurrent() const
     if (!db.open())
         return false;
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("select value from demo_info where name = 'schema'")) && q.next() &&
-           q.value(0).toString() == QString::number(kSchemaVersion);
+    const auto value = [&q](const char *name) {
+        return q.exec(QStringLiteral("select value from demo_info where name = '%1'")
+                          .arg(QLatin1String(name))) &&
+                       q.next()
+                   ? q.value(0).toString()
+                   : QString();
+    };
+    return value("schema") == QString::number(kSchemaVersion) &&
+           value("ywlog_rows") == QString::number(m_businessRows);
 }
 
 bool DemoDatabase::buildDatabase()
@@ -509,7 +518,10 @@ bool DemoDatabase::buildDatabase()
         for (const Table &t : kTables)
             ok = ok && w.exec(QStringLiteral("create table %1 (%2)")
                                   .arg(QLatin1String(t.name), QLatin1String(t.columns)));
-        ok = ok && fillTables(w, m_anchor) && db.commit();
+        ok = ok && fillTables(w, m_anchor, m_businessRows);
+        // The browser sorts and pages the business log by date; a bank's log has this index too.
+        ok = ok && w.exec(QStringLiteral("create index ywlog_opdate on ywlog (Opdate, Optime)")) &&
+             db.commit();
         if (!ok) {
             m_error = QStringLiteral("cannot fill %1: %2")
                           .arg(part, w.error().isEmpty() ? db.lastError().text() : w.error());

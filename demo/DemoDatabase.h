@@ -16,6 +16,8 @@ public:
     static const char *const kDatabaseFile;
     /// Bumped whenever the tables or the sample rows change; an older database is built again.
     static const int kSchemaVersion;
+    /// The business log's rows unless setBusinessRows() says otherwise.
+    static const int kDefaultBusinessRows;
 
     /// $TARNEX_DEMO_DIR when set, otherwise tarnex-demo in the user's data folder
     /// (~/.local/share/tarnex-demo).
@@ -27,6 +29,11 @@ public:
     /// business date of the demo), today by default.
     explicit DemoDatabase(const QString &folder = defaultFolder(),
                           const QDate &anchor = QDate::currentDate());
+
+    /// The number of business log rows (ywlog) the database is to hold; a database with another number is
+    /// built again by prepare(). Large numbers show the browser on a log of a bank's size.
+    void setBusinessRows(int rows) { m_businessRows = rows; }
+    int businessRows() const { return m_businessRows; }
 
     /// Creates what is missing: the folder, seal.ini (kept when it exists, so that edits survive),
     /// CONVERT.INI (always written, so that it names this folder's seal.ini) and the database (kept when it
@@ -58,4 +65,5 @@ private:
     QDate m_anchor;
     QString m_error;
     bool m_built = false;
+    int m_businessRows = kDefaultBusinessRows;
 };

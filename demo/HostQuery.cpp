@@ -39,11 +39,9 @@ std::unique_ptr<db::DbConnection> openLogDatabase(QString *error)
 
 } // namespace
 
-QStringList HostQuery::statisticsColumns()
+std::unique_ptr<db::DbConnection> HostQuery::open(QString *error)
 {
-    return {QStringLiteral("id"),      QStringLiteral("wdh"),       QStringLiteral("opcode"),
-            QStringLiteral("total"),   QStringLiteral("passed"),    QStringLiteral("NotPassed"),
-            QStringLiteral("percent"), QStringLiteral("BeginDate"), QStringLiteral("EndDate")};
+    return openLogDatabase(error);
 }
 
 QStringList HostQuery::columnsOf(const QString &table)

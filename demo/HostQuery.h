@@ -4,6 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+namespace db {
+class DbConnection;
+}
+
 /// The demo host's own reads of its log database, through the component's database layer, as a host runs the
 /// SELECT it builds around SQLStr. The database is the one seal.ini names (BASEMODE, SERVER, YWBASE).
 class HostQuery
@@ -18,8 +24,8 @@ public:
         bool ok() const { return error.isEmpty(); }
     };
 
-    /// The columns of the statistics statement's result.
-    static QStringList statisticsColumns();
+    /// A connection of its own to the log database; nothing, with *error, when it cannot be opened.
+    static std::unique_ptr<db::DbConnection> open(QString *error);
 
     /// The columns of a table of the log database (empty when it cannot be read).
     static QStringList columnsOf(const QString &table);

@@ -63,7 +63,7 @@ const QList<QueryKind> &QueryKind::all()
         kind("验印结果统计", M::showComplex, "SEALRESULTSTAT", ""),
         kind("复核日志", M::showComplex, "PTFHRZ", "ptfhlog"),
         kind("印鉴卡申请日志", M::showComplexEx, "YJREQLOG", "yjreqlog"),
-        kind("YZXCLRZ", M::showComplex, "YZXCLRZ", ""),
+        kind("不打开对话框的日志", M::showComplex, "YZXCLRZ", ""),
     };
     return kinds;
 }
@@ -125,6 +125,11 @@ bool QueryKind::isSimple() const
            member == Member::ShowYJK;
 }
 
+bool QueryKind::isStatistics() const
+{
+    return member == Member::showComplex && code == QLatin1String("SEALRESULTSTAT");
+}
+
 void QueryKind::invoke(CTarnex &t) const
 {
     switch (member) {
@@ -180,11 +185,4 @@ QString QueryKind::statement(const QString &filter) const
     if (table.isEmpty())
         return filter;
     return QStringLiteral("select * from ") + table + filter;
-}
-
-QStringList QueryKind::columns() const
-{
-    if (table.isEmpty())
-        return HostQuery::statisticsColumns();
-    return HostQuery::columnsOf(table);
 }

@@ -42,12 +42,12 @@ public:
     QString callText() const;
     /// True when the member is a simple one-field member (its filter reads the business log).
     bool isSimple() const;
+    /// True for the seal result statistics, whose filter is a complete statement.
+    bool isStatistics() const;
 
     /// Calls the member with the host's lists and lengths; the outcome is in t's SQLStr and last error.
     void invoke(CTarnex &t) const;
     /// The host's statement around a filter: "select * from <table>" + filter, or the filter itself for the
     /// seal result statistics, whose filter is a complete statement.
     QString statement(const QString &filter) const;
-    /// The columns the host shows for the statement's rows.
-    QStringList columns() const;
 };

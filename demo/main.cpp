@@ -1,19 +1,16 @@
 // The demo host: a small log browser over the sample database of its demo folder.
-//   tarnex-demo [--screenshot PREFIX] [MEMBER [ARG]]
-// MEMBER [ARG] is the query opened at start (default: showComplex YWRZ; "none" opens none); its SQLStr and
-// outcome are printed. --screenshot presses the dialog's OK on its own, saves PREFIX-dialog.png and
-// PREFIX-window.png and quits.
+//   tarnex-demo [--screenshot PREFIX] [--business-rows N] [--time-limit SECONDS] [MEMBER [ARG] | none]
+// MEMBER [ARG] is the query opened at start (default: showComplex YWRZ; "none" opens none). Every query's
+// SQLStr and outcome are printed. Headless (--screenshot, or the offscreen platform) the demo answers its
+// own dialogs: see HeadlessOperator.
 #include "DemoDatabase.h"
 #include "DemoWindow.h"
+#include "HeadlessOperator.h"
+#include "QtTranslations.h"
 #include "QueryKind.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QKeyEvent>
-#include <QMainWindow>
-#include <QPainter>
-#include <QPixmap>
-#include <QScreen>
+#include <QStyleFactory>
 #include <QTextStream>
 #include <QTimer>
 
@@ -21,62 +18,74 @@
 
 namespace {
 
-// The screenshot run's operator: looks at the dialog, then confirms it with its OK button (or Enter in the
-// one-field dialogs).
-void confirmNextDialog(const QString &prefix)
+constexpr int kDefaultTimeLimitSeconds = 30;
+
+const char kUsage[] = "usage: tarnex-demo [--screenshot PREFIX] [--business-rows N] [--time-limit SECONDS] "
+                      "[showClerk|showAcc|showBranch|ShowYJK LEN | showDate | showComplex CODE | "
+                      "showComplexEx CODE | none]\n";
+
+// Qt ends the program with a message about plugins when there is no display to connect to; a person who
+// started the demo on a server needs the ways that work there.
+bool noDisplay()
 {
-    QTimer::singleShot(600, [prefix] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog)
-            return;
-        QPixmap shot;
-        QScreen *screen = dialog->screen();
-        if (screen && QGuiApplication::platformName() != QLatin1String("offscreen"))
-            shot = screen->grabWindow(0);
-        if (shot.isNull()) {
-            // No screen to take a picture of: the dialog is painted over the window where it stands.
-            QWidget *window = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (!window && w != dialog && w->isVisible() && qobject_cast<QMainWindow *>(w))
-                    window = w;
-            shot = window ? window->grab() : QPixmap();
-            if (shot.isNull()) {
-                shot = dialog->grab();
-            } else {
-                QPainter painter(&shot);
-                const QPoint at = dialog->frameGeometry().topLeft() - window->geometry().topLeft();
-                painter.drawPixmap(at, dialog->grab());
-            }
-        }
-        shot.save(prefix + QStringLiteral("-dialog.png"));
-        for (const char *name : {"BtnOk", "cmdOK", "CmdYes", "Command1"}) {
-            if (auto *ok = dialog->findChild<QAbstractButton *>(QLatin1String(name))) {
-                ok->click();
-                return;
-            }
-        }
-        QWidget *target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(target, &press);
-        if (dialog->isVisible())
-            dialog->close();
-    });
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+           qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// The part of a picture's name that says which query it shows: showAcc, showComplex-YWRZ, none.
+QString pictureTag(const std::optional<QueryKind> &start)
+{
+    if (!start)
+        return QStringLiteral("none");
+    QString tag = start->memberName();
+    if (start->member == QueryKind::Member::showComplex || start->member == QueryKind::Member::showComplexEx)
+        tag += u'-' + start->code;
+    return tag;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (noDisplay()) {
+        std::fputs("tarnex-demo: no display (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+                   "  Run it headless, where it confirms the dialog itself, prints the outcome and saves "
+                   "pictures:\n"
+                   "    QT_QPA_PLATFORM=offscreen tarnex-demo --screenshot /tmp/demo [MEMBER [ARG]]\n"
+                   "  (bash scripts/demo.sh does this by itself), or work the dialogs on a virtual display:\n"
+                   "    xvfb-run -a tarnex-demo [MEMBER [ARG]]   (Debian package xvfb)\n",
+                   stderr);
+        return 1;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarnex-demo"));
+    // Fusion draws the keyboard focus on buttons and fields on every platform.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QtTranslations::install(app);
     QTextStream err(stderr);
     QTextStream out(stdout);
 
     QStringList args = app.arguments().mid(1);
     QString screenshot;
-    if (args.size() >= 2 && args.first() == QLatin1String("--screenshot")) {
-        screenshot = args.at(1);
-        args = args.mid(2);
+    int businessRows = DemoDatabase::kDefaultBusinessRows;
+    int timeLimit = kDefaultTimeLimitSeconds;
+    while (args.size() >= 2 && args.first().startsWith(QLatin1String("--"))) {
+        const QString option = args.takeFirst();
+        const QString value = args.takeFirst();
+        bool ok = true;
+        if (option == QLatin1String("--screenshot"))
+            screenshot = value;
+        else if (option == QLatin1String("--business-rows"))
+            businessRows = value.toInt(&ok);
+        else if (option == QLatin1String("--time-limit"))
+            timeLimit = value.toInt(&ok);
+        else
+            ok = false;
+        if (!ok || businessRows < 1 || timeLimit < 1) {
+            err << "tarnex-demo: bad option " << option << ' ' << value << "\n" << kUsage;
+            return 2;
+        }
     }
     if (args.isEmpty())
         args = QStringList{QStringLiteral("showComplex"), QStringLiteral("YWRZ")};
@@ -84,16 +93,14 @@ int main(int argc, char **argv)
     if (args.first() != QLatin1String("none")) {
         start = QueryKind::fromArguments(args);
         if (!start) {
-            err << "tarnex-demo: unknown member " << args.first()
-                << " (showClerk, showAcc, showBranch, ShowYJK LEN | showDate | showComplex CODE | "
-                   "showComplexEx "
-                   "CODE | none)\n";
+            err << "tarnex-demo: unknown member " << args.first() << "\n" << kUsage;
             return 2;
         }
     }
 
     // The demo folder first: the component reads seal.ini through CONVERT.INI when CTarnex is created.
     DemoDatabase demo;
+    demo.setBusinessRows(businessRows);
     if (!demo.prepare()) {
         err << "tarnex-demo: " << demo.errorText() << "\n";
         return 1;
@@ -103,23 +110,42 @@ int main(int argc, char **argv)
     out.flush();
 
     DemoWindow window(demo.folder());
+    QObject::connect(&window, &DemoWindow::queryFinished, [&out](const QString &line) {
+        out << line << "\n";
+        out.flush();
+    });
     window.show();
-    if (start) {
-        QTimer::singleShot(0, &window, [&window, &screenshot, start] {
-            if (!screenshot.isEmpty())
-                confirmNextDialog(screenshot);
-            window.runQuery(*start);
-            QTextStream out(stdout);
-            out << start->callText() << ": SQLStr=[" << window.lastFilter() << "] " << window.lastOutcome()
-                << "\n";
-            out.flush();
-            if (!screenshot.isEmpty()) {
-                QTimer::singleShot(300, &window, [&window, &screenshot] {
-                    window.grab().save(screenshot + QStringLiteral("-window.png"));
-                    QApplication::quit();
-                });
-            }
-        });
+
+    const bool headless =
+        !screenshot.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen");
+    if (!headless) {
+        if (start)
+            QTimer::singleShot(0, &window, [&window, start] { window.runQuery(*start); });
+        return app.exec();
     }
-    return app.exec();
+
+    const QString prefix = screenshot.isEmpty() ? QString() : screenshot + u'-' + pictureTag(start);
+    HeadlessOperator operatorStandIn(prefix.isEmpty() ? QString() : prefix + QStringLiteral("-dialog.png"),
+                                     out);
+    bool timedOut = false;
+    QObject::connect(&operatorStandIn, &HeadlessOperator::timedOut, [&timedOut] { timedOut = true; });
+    operatorStandIn.startTimeLimit(timeLimit * 1000);
+    auto pictureAndQuit = [&window, prefix] {
+        QTimer::singleShot(300, &window, [&window, prefix] {
+            if (!prefix.isEmpty())
+                window.grab().save(prefix + QStringLiteral("-window.png"));
+            QApplication::quit();
+        });
+    };
+    QTimer::singleShot(0, &window, [&window, start, pictureAndQuit] {
+        if (start)
+            window.runQuery(*start);
+        pictureAndQuit();
+    });
+    const int code = app.exec();
+    if (!prefix.isEmpty()) {
+        out << "tarnex-demo: pictures " << (start ? prefix + QStringLiteral("-dialog.png and ") : QString())
+            << prefix << "-window.png\n";
+    }
+    return timedOut ? 3 : code;
 }

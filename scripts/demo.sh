@@ -9,11 +9,9 @@ build=${TARNEX_BUILD:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target tarnex-demo
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
-  # Nobody could answer the dialog here: the demo confirms it by itself and leaves pictures of both windows.
-  shots="$PWD/$build/demo-screenshot"
+  # Nobody could answer the dialog here: the demo confirms it by itself, answers every message box with its
+  # default button, ends within its time limit and leaves pictures named after the query.
   echo "demo: no display; running headless, the dialog confirmed as it stands (on a desktop the window stays open)"
-  QT_QPA_PLATFORM=offscreen "$build/demo/tarnex-demo" --screenshot "$shots" "$@"
-  echo "demo: pictures in $shots-dialog.png and $shots-window.png"
-  exit 0
+  exec env QT_QPA_PLATFORM=offscreen "$build/demo/tarnex-demo" --screenshot "$PWD/$build/demo" "$@"
 fi
 exec "$build/demo/tarnex-demo" "$@"

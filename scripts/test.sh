@@ -28,4 +28,10 @@ if [ -f "$log" ]; then
     echo "Skips of this run: none"
   fi
 fi
+
+# The fuzz targets, about a minute each, all at once (TARNEX_FUZZ_SECONDS; 0 leaves them out).
+fuzz_seconds=${TARNEX_FUZZ_SECONDS:-60}
+if [ "$fuzz_seconds" != 0 ]; then
+  bash scripts/fuzz.sh "$fuzz_seconds" || status=1
+fi
 exit "$status"

@@ -114,6 +114,17 @@ int main(int argc, char **argv)
                       {}, 2, 0, 4, 19, 0, true, true);
     });
     const QString ywResult = t.SQLStr();
+    const double pjsb = medianMs(runs, [&] {
+        enterOnNextDialog("CmdYes");
+        t.showComplex(QStringLiteral("PJSBRZ"), {1, 2}, {QStringLiteral("支票"), QStringLiteral("汇票")}, {1},
+                      {QStringLiteral("识别成功")}, 2, 1, 4, 19, 8, true);
+    });
+    const QString pjsbResult = t.SQLStr();
+    const double ptfh = medianMs(runs, [&] {
+        enterOnNextDialog("BtnOk");
+        t.showComplex(QStringLiteral("PTFHRZ"), {}, {}, {}, {}, 0, 0, 4, 19, 0, true, true, true);
+    });
+    const QString ptfhResult = t.SQLStr();
     const double yy = medianMs(runs, [&] {
         enterOnNextDialog("BtnOk");
         t.showComplex(QStringLiteral("YYRZ"), {1, 2}, {QStringLiteral("人工"), QStringLiteral("自动")},
@@ -169,6 +180,8 @@ int main(int argc, char **argv)
                 {"showComplex(SJRZ)", sj, sjResult},
                 {"showComplex(ZGSQRZ)", zgsq, zgsqResult},
                 {"showComplex(ZPGLRZ)", zpgl, zpglResult},
+                {"showComplex(PJSBRZ)", pjsb, pjsbResult},
+                {"showComplex(PTFHRZ)", ptfh, ptfhResult},
                 {"showComplex(SEALRESULTSTAT)", stat, statResult},
                 {"showComplexEx(YJREQLOG)", yjreq, yjreqResult}};
     bool allAccepted = true;

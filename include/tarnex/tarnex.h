@@ -19,6 +19,7 @@ public:
     enum Number : qint32
     {
         SubscriptOutOfRange = 9,    // an index or count past a list handed in
+        FileAccess = 75,            // a file that could not be read or written
         InvalidPropertyValue = 380, // a value a field refuses (a negative maximum length)
         Connection = 2000,          // a database connection failed
     };

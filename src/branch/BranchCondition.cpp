@@ -31,8 +31,14 @@ std::optional<QString> build(bool showWdh, const QString &wdhText, bool includeS
     if (!includeSub)
         return QStringLiteral(" and  ( wdh like '") + pattern + QStringLiteral("')");
 
-    if (directory.IsWdhExist(wdhText) != 1) {
+    const qint16 exists = directory.IsWdhExist(wdhText);
+    if (exists == 0) {
         tell(parent, QStringLiteral("提示信息"), QStringLiteral("输入的网点号不存在，请重新输入！"));
+        return std::nullopt;
+    }
+    // no answer is a database failure, not a missing branch
+    if (exists != 1) {
+        tell(parent, QStringLiteral("系统提示"), QStringLiteral("读取网点对照表失败:") + directory.szErr);
         return std::nullopt;
     }
     // The directory's list grows with every expansion; this condition takes only what this one added, so

@@ -216,9 +216,12 @@ qint16 CHy::IsWdhExist(const QString &wdh)
         ++d->queries;
         query.open(QStringLiteral("select WDH from WDDZ where WDH = ?"), d->connection, 3, 3, 0, 1, {wdh});
         return query.rowCount() >= 1 ? 1 : 0;
-    } catch (...) {
-        return -1;
+    } catch (const tarnex::Error &e) {
+        szErr = e.description();
+    } catch (const std::exception &e) {
+        szErr = QString::fromUtf8(e.what());
     }
+    return -1;
 }
 
 QString CHy::GetBelongedWDHS(const QString &wdh)

@@ -23,7 +23,8 @@ public:
     CHy(const CHy &) = delete;
     CHy &operator=(const CHy &) = delete;
 
-    /// 1 when the branch exists, 0 when it does not, -1 when there is no answer.
+    /// 1 when the branch exists, 0 when it does not, -1 when there is no answer (the database's text in
+    /// szErr).
     qint16 IsWdhExist(const QString &wdh);
     /// Appends the branch and every branch below it to sz_wdhs ('001','0011',), each branch followed at once
     /// by the branches below it and no branch twice even when the table is not a tree; answers the last

@@ -2,8 +2,9 @@
 #include <tarnex/CTarnex.h>
 
 #include "component/LogTypeRoute.h"
-#include "dialogs/common/ListFill.h"
 #include "dialogs/logs/frmHYLog.h"
+#include "dialogs/logs/frmPJSBLog.h"
+#include "dialogs/logs/frmPTFHLog.h"
 #include "dialogs/logs/frmSJLog.h"
 #include "dialogs/logs/frmSealResultStat.h"
 #include "dialogs/logs/frmYWLog.h"
@@ -19,9 +20,6 @@
 #include "dialogs/simple/frmWdh.h"
 
 #include <QCoreApplication>
-#include <QDialog>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -41,64 +39,6 @@ struct ComplexArgs
     bool ShowYJK = false;
     bool ShowOpCode = true;
 };
-
-void checkLength(qint32 length, const char *operation)
-{
-    if (length < 0)
-        throw tarnex::Error(tarnex::Error::InvalidPropertyValue,
-                            QStringLiteral("CTarnex.%1()").arg(QLatin1String(operation)),
-                            QStringLiteral("无效的属性值：最大长度不能为负数"));
-}
-
-// What the row of a code whose dialog is still a placeholder hands over: the lengths it sets and the lists
-// it describes. A call checks only those, as the dialog itself will, so it fails or opens as it will then.
-struct PlaceholderRow
-{
-    LogTypeRoute::Dialog dialog;
-    bool clerkLen, accLen, chequeLen;
-    const char *describeA; // the list filler of list A, nullptr when the row has no list A
-    const char *describeB;
-};
-
-const PlaceholderRow kPlaceholderRows[] = {
-    {LogTypeRoute::Dialog::PJSBLog, true, true, true, "showPzDes", "showPjsbResultDes"},
-    {LogTypeRoute::Dialog::PTFHLog, true, true, false, nullptr, nullptr},
-};
-
-void checkPlaceholderRow(LogTypeRoute::Dialog dialog, const ComplexArgs &args)
-{
-    for (const PlaceholderRow &row : kPlaceholderRows) {
-        if (row.dialog != dialog)
-            continue;
-        const QString className = LogTypeRoute::className(dialog);
-        const std::pair<bool, qint32> lengths[] = {
-            {row.clerkLen, args.lClerkLen}, {row.accLen, args.lAccLen}, {row.chequeLen, args.lChequeLen}};
-        for (const auto &[used, length] : lengths)
-            if (used)
-                checkLength(length, "showComplex");
-        if (row.describeA)
-            ListFill::checkCount(args.arrTmpIdA, args.arrTmpDesA, args.lTmpCountA,
-                                 className + QLatin1Char('.') + QLatin1String(row.describeA) +
-                                     QStringLiteral("()"));
-        if (row.describeB)
-            ListFill::checkCount(args.arrTmpIdB, args.arrTmpDesB, args.lTmpCountB,
-                                 className + QLatin1Char('.') + QLatin1String(row.describeB) +
-                                     QStringLiteral("()"));
-    }
-}
-
-// Stands in for a dialog this build does not have yet: a modal window named after the dialog class that
-// only closes, so that the call leaves an empty result.
-QString runPlaceholder(const QString &className)
-{
-    QDialog dialog;
-    dialog.setObjectName(className);
-    dialog.setWindowTitle(className);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(className, &dialog));
-    dialog.exec();
-    return QString();
-}
 
 // One call's dialog: created fresh, prepared (a failure there ends the call before anything is shown and
 // leaves the last filter text alone), shown modally, read, then closed and released.
@@ -279,11 +219,33 @@ void CTarnex::Private::runComplex(LogTypeRoute::Dialog dialog, const ComplexArgs
     case Dialog::ChequeSeriesNo:
         sqlStr = runSingleField<frmChequeSeriesNo>("txtChequeSeriesNo", args.lAccLen);
         return;
-    default:
-        break;
+    case Dialog::PJSBLog:
+        sqlStr = runDialog<frmPJSBLog>([&](frmPJSBLog &f) {
+            f.ShowWDH = args.ShowWDH;
+            f.setMaxLength(QStringLiteral("TxtBZP"), args.lChequeLen);
+            f.setMaxLength(QStringLiteral("TxtEZP"), args.lChequeLen);
+            f.setMaxLength(QStringLiteral("TxtHy"), args.lClerkLen);
+            f.setMaxLength(QStringLiteral("TxtAccNo"), args.lAccLen);
+            f.setPzId(args.arrTmpIdA);
+            f.setPzType(args.arrTmpDesA);
+            f.lPzCount = args.lTmpCountA;
+            f.showPzDes();
+            f.setPjsbId(args.arrTmpIdB);
+            f.setPjsbResult(args.arrTmpDesB);
+            f.lPjsbCount = args.lTmpCountB;
+            f.showPjsbResultDes();
+        });
+        return;
+    case Dialog::PTFHLog:
+        sqlStr = runDialog<frmPTFHLog>([&](frmPTFHLog &f) {
+            f.ShowWDH = args.ShowWDH;
+            f.ShowYJK = args.ShowYJK;
+            f.ShowOpCode = args.ShowOpCode;
+            f.setMaxLength(QStringLiteral("TxtHy"), args.lClerkLen);
+            f.setMaxLength(QStringLiteral("TxtAccNo"), args.lAccLen);
+        });
+        return;
     }
-    checkPlaceholderRow(dialog, args);
-    sqlStr = runPlaceholder(LogTypeRoute::className(dialog));
 }
 
 void CTarnex::showBranch(qint32 LWDHLen)

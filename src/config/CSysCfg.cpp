@@ -644,7 +644,14 @@ QString CSysCfg::GetINIData(const QString &Section, const QString &Key, const QS
 void CSysCfg::SetIniData(const QString &Section, const QString &Key, const QString &Value,
                          const QString &FileName)
 {
-    guardedVoid([&] { IniFile::write(iniPath(FileName), Section, Key, Value); });
+    guarded<int>("SetIniData", 0, [&] {
+        if (const QString why = IniFile::refusal(Section, Key, Value); !why.isEmpty())
+            throw tarnex::Error(kInvalidCall, QString(), why);
+        QString why;
+        if (!IniFile::write(iniPath(FileName), Section, Key, Value, &why))
+            throw tarnex::Error(tarnex::Error::FileAccess, QString(), why);
+        return 0;
+    });
 }
 
 QString CSysCfg::iniPath(const QString &FileName) const
@@ -663,7 +670,11 @@ bool CSysCfg::GetParameter()
     return guarded("GetParameter", false, [this] {
         Load load{*this, d->lists, IniFile::fromFile(IniFile::resolve(m_strIniFile)), {}, {}, {}};
         load.writeKey = [&](const QString &section, const QString &key, const QString &value) {
-            IniFile::write(m_strIniFile, section, key, value);
+            // the load goes on with the value it wrote back even where the file may not be written (an
+            // operator's read-only seal.ini); the failure is on the log
+            QString why;
+            if (!IniFile::write(m_strIniFile, section, key, value, &why))
+                qWarning("tarnex: %s", qPrintable(why));
             load.ini.setValue(section, key, value);
         };
         load.paramFromDb = [this](const QString &section, const QString &key, const QString &Default) {
@@ -924,9 +935,11 @@ QString CSysCfg::GetLocalQueryString()
 
 void CSysCfg::ConnectDb()
 {
-    if (d->m_DbConn)
+    // a connection that failed to open, or broke in a read, is opened afresh
+    if (d->m_DbConn && d->m_DbConn->isOpen())
         return;
-    d->m_DbConn = std::make_unique<db::DbConnection>();
+    if (!d->m_DbConn)
+        d->m_DbConn = std::make_unique<db::DbConnection>();
     db::DbConnection &conn = *d->m_DbConn;
     conn.setDatabaseKind(BaseMode);
     conn.setBaseFolder(QFileInfo(m_strIniFile).absolutePath());
@@ -944,9 +957,15 @@ QString CSysCfg::GetParamFromDb(const QString &Section, const QString &Key, cons
     ConnectDb();
     // the values travel bound, so no text of seal.ini can change what the statement does
     db::DbQuery query;
-    query.open(QStringLiteral("select * from parameter where ParamEnName=? and RegionName=? and ? like wdh "
-                              "and IsValid=1"),
-               *d->m_DbConn, 3, 1, 1, 1, {Key, Section, DepartID});
+    try {
+        query.open(QStringLiteral("select * from parameter where ParamEnName=? and RegionName=? and ? like "
+                                  "wdh and IsValid=1"),
+                   *d->m_DbConn, 3, 1, 1, 1, {Key, Section, DepartID});
+    } catch (const tarnex::Error &) {
+        // the server may have gone away under the connection: the next call connects again
+        d->m_DbConn->close();
+        throw;
+    }
     const QString value = query.rowCount() >= 1 ? query.fieldValue(QStringLiteral("ParamValue")) : Default;
     query.close();
     return value;

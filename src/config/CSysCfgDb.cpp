@@ -114,13 +114,13 @@ template <class T> void read(const Reading<T> &reading, db::DbConnection &connec
         throw tarnex::Error(kOverflow, QString(), QStringLiteral("溢出"));
     reading.target->count = static_cast<qint16>(rows);
     if (rows >= 1) {
-        std::vector<T> items;
-        items.reserve(static_cast<size_t>(rows));
-        for (int i = 0; i < rows; ++i) {
-            items.push_back(reading.row(query));
+        // the new count with its own elements from the start: a row that fails leaves it and the rows
+        // after it empty, never rows of an earlier load behind the new count
+        reading.target->items.assign(static_cast<size_t>(rows), T());
+        for (size_t i = 0; i < static_cast<size_t>(rows); ++i) {
+            reading.target->items[i] = reading.row(query);
             query.moveNext();
         }
-        reading.target->items = std::move(items);
     }
     query.close();
 }

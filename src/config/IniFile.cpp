@@ -1,17 +1,31 @@
 #include "config/IniFile.h"
 
+#include <QAtomicInteger>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 QString folded(const QString &name)
 {
     return name.toCaseFolded();
+}
+
+bool isBlankChar(QChar c)
+{
+    return c == QLatin1Char(' ') || (c.unicode() >= 0x09 && c.unicode() <= 0x0D);
 }
 
 bool isAscii(const char *data, qsizetype size)
@@ -23,14 +37,247 @@ bool isAscii(const char *data, qsizetype size)
     return true;
 }
 
-bool isValidUtf8(const QByteArray &bytes)
+// The scripts a seal.ini holds: CJK ideographs, their radicals, punctuation and full-width forms, and the
+// symbol blocks of the Chinese character sets (quotes, dashes, numbered and boxed signs).
+bool isSealScript(char32_t c)
 {
-    if (isAscii(bytes.constData(), bytes.size()))
-        return true;
+    return (c >= 0x2000 && c <= 0x2BFF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// Whether bytes are valid UTF-8, and whether every character they decode to outside ASCII is of a script a
+// seal.ini holds.
+struct Utf8Reading
+{
+    bool valid = false;
+    bool sealScript = false;
+};
+
+Utf8Reading readAsUtf8(QByteArrayView bytes)
+{
+    if (isAscii(bytes.data(), bytes.size()))
+        return {true, true};
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return {false, false};
+    for (const char32_t c : text.toUcs4()) {
+        if (c >= 0x80 && !isSealScript(c))
+            return {true, false};
+    }
+    return {true, true};
+}
+
+bool isValidGb18030(QByteArrayView bytes)
+{
+    QStringDecoder decoder("GB18030", QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     Q_UNUSED(text);
     return !decoder.hasError();
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// An open descriptor that closes when it goes (and with it any lock taken through it).
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// How long a reader or writer waits for another writer of the same file.
+constexpr int LockWaitMs = 5000;
+
+bool lockWithin(int fd, int operation)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (::flock(fd, operation | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (waited.elapsed() >= LockWaitMs) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+        ::usleep(2000);
+    }
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool readAll(int fd, QByteArray *bytes)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes->append(buffer, n);
+    }
+}
+
+// What stands at a path the writer is to replace.
+struct Target
+{
+    QString path;   // the file itself, links followed
+    QString folder; // where it lives, and where the lock is
+    bool exists = false;
+    struct stat st = {};
+};
+
+bool findTarget(const QString &path, Target *target, QString *why)
+{
+    const QFileInfo info(path);
+    target->path = QDir::cleanPath(info.absoluteFilePath());
+    if (info.isSymLink()) {
+        // the link stays a link; the file it names is what changes
+        target->path = info.canonicalFilePath();
+        if (target->path.isEmpty()) {
+            *why = QStringLiteral("it is a link to %1, which does not exist").arg(info.symLinkTarget());
+            return false;
+        }
+    }
+    target->folder = QFileInfo(target->path).absolutePath();
+    if (::stat(QFile::encodeName(target->path).constData(), &target->st) == 0) {
+        target->exists = true;
+        if (S_ISDIR(target->st.st_mode)) {
+            *why = QStringLiteral("it is a folder");
+            return false;
+        }
+        if (!S_ISREG(target->st.st_mode)) {
+            *why = QStringLiteral("it is not a regular file");
+            return false;
+        }
+    } else if (errno != ENOENT) {
+        *why = systemError(errno);
+        return false;
+    }
+    return true;
+}
+
+// Writers of one folder take turns: an exclusive lock on the folder itself covers the whole
+// read-modify-write, and needs no lock file of its own beside the file.
+bool lockFolder(const QString &folder, Descriptor *fd, QString *why)
+{
+    fd->reset(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd->get() < 0) {
+        *why = errno == ENOENT
+                   ? QStringLiteral("the folder %1 does not exist").arg(folder)
+                   : QStringLiteral("the folder %1 cannot be opened: %2").arg(folder, systemError(errno));
+        return false;
+    }
+    if (!lockWithin(fd->get(), LOCK_EX)) {
+        *why = errno == EWOULDBLOCK
+                   ? QStringLiteral("another writer holds the lock on the folder %1").arg(folder)
+                   : QStringLiteral("the folder %1 cannot be locked: %2").arg(folder, systemError(errno));
+        return false;
+    }
+    return true;
+}
+
+// Writes a file of several names where it stands, so that all of them see the change.
+bool overwrite(const Target &target, const QByteArray &bytes, QString *why)
+{
+    Descriptor fd(::open(QFile::encodeName(target.path).constData(), O_WRONLY | O_CLOEXEC));
+    if (fd.get() < 0 || !writeAll(fd.get(), bytes) || ::ftruncate(fd.get(), off_t(bytes.size())) != 0 ||
+        ::fsync(fd.get()) != 0) {
+        *why = systemError(errno);
+        return false;
+    }
+    return true;
+}
+
+// Replaces the file through a temporary file beside it that takes the old one's owner, group and mode
+// before it receives a byte; where the owner cannot be given (a writer who is not root), the file is
+// written where it stands.
+bool replace(const Target &target, const QByteArray &bytes, QString *why)
+{
+    if (target.exists && target.st.st_nlink > 1)
+        return overwrite(target, bytes, why);
+    static QAtomicInteger<quint32> counter;
+    const QString name = QFileInfo(target.path).fileName();
+    QString temporary;
+    Descriptor fd;
+    for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
+        temporary = QDir(target.folder)
+                        .filePath(QStringLiteral(".%1.%2-%3.tmp")
+                                      .arg(name)
+                                      .arg(::getpid())
+                                      .arg(counter.fetchAndAddRelaxed(1)));
+        fd.reset(
+            ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd.get() < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd.get() < 0) {
+        *why =
+            QStringLiteral("no temporary file can be made in %1: %2").arg(target.folder, systemError(errno));
+        return false;
+    }
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    const auto giveUp = [&](const QString &reason) {
+        *why = reason;
+        ::unlink(temporaryName.constData());
+        return false;
+    };
+    if (target.exists) {
+        const mode_t mode = target.st.st_mode & 07777;
+        struct stat now = {};
+        const bool kept = ::fchown(fd.get(), target.st.st_uid, target.st.st_gid) == 0 &&
+                          ::fchmod(fd.get(), mode) == 0 && ::fstat(fd.get(), &now) == 0 &&
+                          now.st_uid == target.st.st_uid && now.st_gid == target.st.st_gid &&
+                          (now.st_mode & 07777) == mode;
+        if (!kept) {
+            fd.reset();
+            ::unlink(temporaryName.constData());
+            return overwrite(target, bytes, why);
+        }
+    }
+    if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0)
+        return giveUp(systemError(errno));
+    fd.reset();
+    if (::rename(temporaryName.constData(), QFile::encodeName(target.path).constData()) != 0)
+        return giveUp(systemError(errno));
+    return true;
+}
+
+QString notWritten(const QString &path, const QString &why)
+{
+    return QStringLiteral("%1 was not written: %2").arg(QDir::toNativeSeparators(path), why);
 }
 
 } // namespace
@@ -60,27 +307,41 @@ IniFile IniFile::fromFile(const QString &path)
         ini.m_origin = Origin::Unreadable;
         return ini;
     }
+    // a writer of a file of several names writes it where it stands; a reader waits for it to finish
+    if (!lockWithin(file.handle(), LOCK_SH))
+        qWarning("tarnex: %s is locked by a writer; read as it stands", qPrintable(path));
     ini = fromBytes(file.readAll());
     ini.m_origin = file.error() == QFileDevice::NoError ? Origin::Read : Origin::Unreadable;
     return ini;
 }
 
+IniFile::Encoding IniFile::detect(const QByteArray &bytes, qsizetype *dataBegin)
+{
+    const auto starts = [&bytes](const char *mark) { return bytes.startsWith(QByteArrayView(mark)); };
+    *dataBegin = 0;
+    if (starts("\xEF\xBB\xBF")) {
+        *dataBegin = 3;
+        return Encoding::Utf8;
+    }
+    if (starts("\xFF\xFE")) {
+        *dataBegin = 2;
+        return Encoding::Utf16LE;
+    }
+    if (starts("\xFE\xFF")) {
+        *dataBegin = 2;
+        return Encoding::Utf16BE;
+    }
+    // Many pairs of GBK bytes are valid UTF-8 as well (一业 is d2bb d2b5, Cyrillic һҵ to UTF-8), so valid
+    // UTF-8 counts as UTF-8 only when it reads as the scripts a seal.ini holds, or when it is no GBK at all.
+    const Utf8Reading utf8 = readAsUtf8(bytes);
+    if (utf8.valid && (utf8.sealScript || !isValidGb18030(bytes)))
+        return Encoding::Utf8;
+    return Encoding::Gb18030;
+}
+
 void IniFile::detectEncoding()
 {
-    const auto starts = [this](const char *mark) { return m_bytes.startsWith(QByteArrayView(mark)); };
-    if (starts("\xEF\xBB\xBF")) {
-        m_encoding = Encoding::Utf8;
-        m_dataBegin = 3;
-    } else if (starts("\xFF\xFE")) {
-        m_encoding = Encoding::Utf16LE;
-        m_dataBegin = 2;
-    } else if (starts("\xFE\xFF")) {
-        m_encoding = Encoding::Utf16BE;
-        m_dataBegin = 2;
-    } else {
-        m_encoding = isValidUtf8(m_bytes) ? Encoding::Utf8 : Encoding::Gb18030;
-        m_dataBegin = 0;
-    }
+    m_encoding = detect(m_bytes, &m_dataBegin);
     m_unit = m_encoding == Encoding::Utf16LE || m_encoding == Encoding::Utf16BE ? 2 : 1;
 }
 
@@ -103,7 +364,7 @@ bool IniFile::isBlank(qsizetype pos) const
     return u == u' ' || (u >= 0x09 && u <= 0x0D);
 }
 
-QString IniFile::decode(qsizetype begin, qsizetype end, QStringDecoder *gbk) const
+QString IniFile::decode(qsizetype begin, qsizetype end) const
 {
     const char *data = m_bytes.constData() + begin;
     const qsizetype size = end - begin;
@@ -113,8 +374,9 @@ QString IniFile::decode(qsizetype begin, qsizetype end, QStringDecoder *gbk) con
     case Encoding::Gb18030: {
         if (isAscii(data, size))
             return QString::fromLatin1(data, size);
-        // every slice starts and ends at an ASCII byte, so no state carries from one to the next
-        return gbk->decode(QByteArrayView(data, size));
+        // a decoder of its own for each name and value: a broken sequence spoils only the text it is in
+        QStringDecoder gbk("GB18030", QStringDecoder::Flag::Stateless);
+        return gbk.decode(QByteArrayView(data, size));
     }
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
@@ -159,31 +421,27 @@ void IniFile::parse()
     m_sectionIndex.clear();
     m_dataEnd = m_dataBegin + (m_bytes.size() - m_dataBegin) / m_unit * m_unit;
 
-    // split into lines; a CR before the LF belongs to the line break
+    // a line ends at CRLF, LF or a lone CR, as the editors that write these files end them
     bool eolSeen = false;
-    for (qsizetype pos = m_dataBegin, start = m_dataBegin; pos <= m_dataEnd; pos += m_unit) {
-        if (pos == m_dataEnd) {
-            if (start < m_dataEnd)
-                m_lines.append({start, m_dataEnd, m_dataEnd});
-            break;
-        }
-        if (unitAt(pos) != u'\n')
+    qsizetype start = m_dataBegin;
+    for (qsizetype pos = m_dataBegin; pos < m_dataEnd; pos += m_unit) {
+        const char16_t u = unitAt(pos);
+        if (u != u'\n' && u != u'\r')
             continue;
-        const bool cr = pos > start && unitAt(pos - m_unit) == u'\r';
+        const bool crlf = u == u'\r' && pos + m_unit < m_dataEnd && unitAt(pos + m_unit) == u'\n';
+        const qsizetype next = pos + (crlf ? 2 : 1) * m_unit;
         if (!eolSeen) {
-            m_eol = encode(cr ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+            m_eol = m_bytes.mid(pos, next - pos);
             eolSeen = true;
         }
-        m_lines.append({start, cr ? pos - m_unit : pos, pos + m_unit});
-        start = pos + m_unit;
+        m_lines.append({start, pos, next});
+        start = next;
+        pos = next - m_unit;
     }
+    if (start < m_dataEnd)
+        m_lines.append({start, m_dataEnd, m_dataEnd});
     if (!eolSeen)
         m_eol = encode(QStringLiteral("\r\n"));
-
-    std::optional<QStringDecoder> gbk;
-    if (m_encoding == Encoding::Gb18030)
-        gbk.emplace("GB18030");
-    QStringDecoder *decoder = gbk ? &*gbk : nullptr;
 
     Section *current = nullptr; // lines before the first header belong to no section
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
@@ -211,7 +469,7 @@ void IniFile::parse()
                 ne -= m_unit;
             m_sections.append(Section{i, {}});
             current = &m_sections.last();
-            const QString name = folded(decode(nb, ne, decoder));
+            const QString name = folded(decode(nb, ne));
             if (!m_sectionIndex.contains(name))
                 m_sectionIndex.insert(name, m_sections.size() - 1);
             continue;
@@ -230,11 +488,11 @@ void IniFile::parse()
         qsizetype vb = eq + m_unit;
         while (vb < e && isBlank(vb))
             vb += m_unit;
-        const QString key = folded(decode(b, ke, decoder));
+        const QString key = folded(decode(b, ke));
         if (current->keys.contains(key))
             continue;
         Entry entry;
-        entry.value = decode(vb, e, decoder);
+        entry.value = decode(vb, e);
         // an empty value is written right after the '=', ahead of any blanks that follow it
         entry.valueBegin = vb < e ? vb : eq + m_unit;
         entry.valueEnd = vb < e ? e : eq + m_unit;
@@ -242,7 +500,7 @@ void IniFile::parse()
     }
 }
 
-std::optional<QString> IniFile::value(const QString &section, const QString &key) const
+std::optional<QString> IniFile::storedValue(const QString &section, const QString &key) const
 {
     const auto s = m_sectionIndex.constFind(folded(section));
     if (s == m_sectionIndex.constEnd())
@@ -255,52 +513,132 @@ std::optional<QString> IniFile::value(const QString &section, const QString &key
     if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) &&
         v.back() == v.front())
         v = v.mid(1, v.size() - 2);
-    if (v.size() > MaxValueLength) {
+    return v;
+}
+
+std::optional<QString> IniFile::value(const QString &section, const QString &key) const
+{
+    std::optional<QString> v = storedValue(section, key);
+    if (v && v->size() > MaxValueLength) {
         // never leave half of a surrogate pair behind
-        v.truncate(v.at(MaxValueLength - 1).isHighSurrogate() ? MaxValueLength - 1 : MaxValueLength);
+        v->truncate(v->at(MaxValueLength - 1).isHighSurrogate() ? MaxValueLength - 1 : MaxValueLength);
     }
     return v;
 }
 
-bool IniFile::setValue(const QString &section, const QString &key, const QString &value)
+QString IniFile::refusal(const QString &section, const QString &key, const QString &value)
 {
+    const auto breaking = [](const QString &text) -> QString {
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\r'))
+                return QStringLiteral("a carriage return (CR)");
+            if (c == QLatin1Char('\n'))
+                return QStringLiteral("a line feed (LF)");
+            if (c == QChar(0))
+                return QStringLiteral("a NUL character");
+        }
+        return QString();
+    };
+    const auto blankEdge = [](const QString &text) {
+        return !text.isEmpty() && (isBlankChar(text.front()) || isBlankChar(text.back()));
+    };
+    if (const QString c = breaking(section); !c.isEmpty())
+        return QStringLiteral("the section name \"%1\" holds %2").arg(section, c);
+    if (const QString c = breaking(key); !c.isEmpty())
+        return QStringLiteral("the key \"%1\" holds %2").arg(key, c);
+    if (const QString c = breaking(value); !c.isEmpty())
+        return QStringLiteral("the value of %1 holds %2").arg(key, c);
+    if (blankEdge(section))
+        return QStringLiteral("the section name \"%1\" begins or ends with a blank").arg(section);
+    if (section.contains(QLatin1Char(']')))
+        return QStringLiteral("the section name \"%1\" holds the character ']'").arg(section);
+    if (blankEdge(key))
+        return QStringLiteral("the key \"%1\" begins or ends with a blank").arg(key);
+    if (key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('[')))
+        return QStringLiteral("the key \"%1\" begins with the character '%2'").arg(key, key.front());
+    if (key.contains(QLatin1Char('=')))
+        return QStringLiteral("the key \"%1\" holds the character '='").arg(key);
+    return QString();
+}
+
+QString IniFile::storedForm(const QString &value)
+{
+    // blanks at the edges survive the reader's trimming, and enclosing quotes its unquoting, only inside a
+    // pair of quotes of their own
+    const bool quoted = value.size() >= 2 &&
+                        (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+                        value.back() == value.front();
+    if (!value.isEmpty() && (quoted || isBlankChar(value.front()) || isBlankChar(value.back())))
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    return value;
+}
+
+QByteArray IniFile::withValue(const QString &section, const QString &key, const QString &value) const
+{
+    const QString stored = storedForm(value);
+    QByteArray bytes = m_bytes;
     const auto s = m_sectionIndex.constFind(folded(section));
     if (s != m_sectionIndex.constEnd()) {
         const Section &sec = m_sections[*s];
         const auto k = sec.keys.constFind(folded(key));
         if (k != sec.keys.constEnd()) {
-            const QByteArray encoded = encode(value);
-            const qsizetype length = k->valueEnd - k->valueBegin;
-            if (QByteArrayView(m_bytes).sliced(k->valueBegin, length) == QByteArrayView(encoded))
-                return false;
-            m_bytes.replace(k->valueBegin, length, encoded);
+            bytes.replace(k->valueBegin, k->valueEnd - k->valueBegin, encode(stored));
         } else {
             const Line &after = m_lines[sec.lastLine];
             QByteArray insert = after.next == after.end ? m_eol : QByteArray();
-            insert += encode(key + QLatin1Char('=') + value) + m_eol;
-            m_bytes.insert(after.next, insert);
+            insert += encode(key + QLatin1Char('=') + stored) + m_eol;
+            bytes.insert(after.next, insert);
         }
     } else {
-        const bool endsInBreak = m_dataEnd == m_dataBegin || unitAt(m_dataEnd - m_unit) == u'\n';
+        const bool endsInBreak = m_lines.isEmpty() || m_lines.last().next != m_lines.last().end;
         QByteArray insert = endsInBreak ? QByteArray() : m_eol;
         insert += encode(QLatin1Char('[') + section + QLatin1Char(']')) + m_eol;
-        insert += encode(key + QLatin1Char('=') + value) + m_eol;
-        m_bytes.insert(m_dataEnd, insert);
+        insert += encode(key + QLatin1Char('=') + stored) + m_eol;
+        bytes.insert(m_dataEnd, insert);
     }
+    return bytes;
+}
+
+bool IniFile::setValue(const QString &section, const QString &key, const QString &value)
+{
+    if (storedValue(section, key) == value)
+        return false;
+    QByteArray bytes = withValue(section, key, value);
+    // A file of plain ASCII has no encoding of its own yet: its first other text goes in the encoding the
+    // next read detects, UTF-8 for CJK text, GB18030 for letters a GBK workstation writes in its own way.
+    qsizetype dataBegin = 0;
+    if (m_dataBegin == 0 && m_encoding == Encoding::Utf8 && isAscii(m_bytes.constData(), m_bytes.size()) &&
+        detect(bytes, &dataBegin) != Encoding::Utf8) {
+        QStringEncoder gbk("GB18030", QStringEncoder::Flag::Stateless);
+        const QByteArray probe = gbk.encode(value);
+        if (!gbk.hasError() && !probe.isEmpty()) {
+            m_encoding = Encoding::Gb18030;
+            bytes = withValue(section, key, value);
+        }
+    }
+    m_bytes = bytes;
     parse();
     return true;
 }
 
-bool IniFile::save(const QString &path) const
+bool IniFile::readsBackAs(const QString &section, const QString &key, const QString &value) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(m_bytes) != m_bytes.size()) {
-        file.cancelWriting();
+    const IniFile again = fromBytes(m_bytes);
+    return again.encoding() == m_encoding && again.storedValue(section, key) == value;
+}
+
+bool IniFile::save(const QString &path, QString *error) const
+{
+    Target target;
+    Descriptor folderLock;
+    QString why;
+    if (!findTarget(path, &target, &why) || !lockFolder(target.folder, &folderLock, &why) ||
+        !findTarget(path, &target, &why) || !replace(target, m_bytes, &why)) {
+        if (error)
+            *error = notWritten(path, why);
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 std::optional<QString> IniFile::read(const QString &fileName, const QString &section, const QString &key)
@@ -308,17 +646,53 @@ std::optional<QString> IniFile::read(const QString &fileName, const QString &sec
     return fromFile(resolve(fileName)).value(section, key);
 }
 
-bool IniFile::write(const QString &fileName, const QString &section, const QString &key, const QString &value)
+bool IniFile::write(const QString &fileName, const QString &section, const QString &key, const QString &value,
+                    QString *error)
 {
     const QString path = resolve(fileName);
-    IniFile ini = fromFile(path);
-    if (ini.origin() == Origin::Unreadable)
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = notWritten(path, why);
         return false;
-    if (ini.origin() == Origin::Read && !QFileInfo(path).isWritable())
-        return false; // a read-only file stays as its owner left it, even in a writable folder
-    if (!ini.setValue(section, key, value))
-        return true;
-    return ini.save(path);
+    };
+    if (const QString why = refusal(section, key, value); !why.isEmpty())
+        return fail(why);
+    Target target;
+    Descriptor folderLock;
+    QString why;
+    // what stands at the path is looked at again once the lock is held: another writer may have just
+    // created or replaced the file
+    if (!findTarget(path, &target, &why) || !lockFolder(target.folder, &folderLock, &why) ||
+        !findTarget(path, &target, &why))
+        return fail(why);
+    IniFile ini;
+    if (target.exists) {
+        const QByteArray name = QFile::encodeName(target.path);
+        Descriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+        if (fd.get() < 0)
+            return fail(QStringLiteral("it cannot be read: %1").arg(systemError(errno)));
+        // the names of a file of several names may live in several folders: its own lock guards it too
+        if (target.st.st_nlink > 1 && !lockWithin(fd.get(), LOCK_EX))
+            return fail(QStringLiteral("another writer holds the lock on it"));
+        QByteArray bytes;
+        if (!readAll(fd.get(), &bytes))
+            return fail(QStringLiteral("it cannot be read: %1").arg(systemError(errno)));
+        // a read-only file stays as its owner left it, even in a writable folder
+        if (::access(name.constData(), W_OK) != 0)
+            return fail(QStringLiteral("it may not be written: %1").arg(systemError(errno)));
+        ini = fromBytes(bytes);
+        if (!ini.setValue(section, key, value))
+            return true;
+        if (!ini.readsBackAs(section, key, value))
+            return fail(
+                QStringLiteral("the value of %1 would not read back as written in the file's encoding")
+                    .arg(key));
+        return replace(target, ini.bytes(), &why) || fail(why);
+    }
+    ini.setValue(section, key, value);
+    if (!ini.readsBackAs(section, key, value))
+        return fail(QStringLiteral("the value of %1 would not read back as written").arg(key));
+    return replace(target, ini.bytes(), &why) || fail(why);
 }
 
 QString IniFile::systemFolder()

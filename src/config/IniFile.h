@@ -7,8 +7,6 @@
 
 #include <optional>
 
-class QStringDecoder;
-
 /// An initialisation file held as its bytes, read and written the way the workstations' profile-string
 /// functions do: section and key names without regard to letter case, the first of two equal sections or
 /// keys wins, values trimmed and cut to 255 characters, one pair of quotes removed. A write changes only the
@@ -16,7 +14,8 @@ class QStringDecoder;
 class IniFile
 {
 public:
-    /// How the bytes are encoded: a BOM decides, else valid UTF-8 is UTF-8 and anything else GB18030.
+    /// How the bytes are encoded: a BOM decides; without one, valid UTF-8 is UTF-8 when it reads as CJK text
+    /// (or is no GBK at all), and anything else is GB18030.
     enum class Encoding
     {
         Utf8,
@@ -53,17 +52,23 @@ public:
     bool hasBom() const { return m_dataBegin > 0; }
     Origin origin() const { return m_origin; }
 
-    /// Replaces the file at path atomically (temporary file beside it, then rename), keeping its
-    /// permissions; false, with the old file whole, when that fails.
-    bool save(const QString &path) const;
+    /// Replaces the file at path atomically (temporary file beside it, then rename), keeping its owner, group
+    /// and mode; a file of several names is written where it stands. False, with the old file whole and the
+    /// reason in error, when that fails.
+    bool save(const QString &path, QString *error = nullptr) const;
 
     /// Reads section/key of the file fileName (resolved with resolve()).
     static std::optional<QString> read(const QString &fileName, const QString &section, const QString &key);
-    /// Writes section/key into the file fileName, creating it when missing. Touches nothing when the value
-    /// is already there, and never replaces a file that could not be read or may not be written. True when
-    /// the file holds the value afterwards.
+    /// Writes section/key into the file fileName, creating it when missing, under an exclusive lock of the
+    /// file's folder held from the read to the replacement. Touches nothing when the file already yields
+    /// the value, and never replaces a file that could not be read or may not be written. True when the
+    /// file holds the value afterwards; otherwise error names the file and the reason.
     static bool write(const QString &fileName, const QString &section, const QString &key,
-                      const QString &value);
+                      const QString &value, QString *error = nullptr);
+    /// Why section/key/value cannot be written so that a read gives it back (a line break or NUL anywhere,
+    /// blanks at the edge of a name, a key beginning ';' or '[' or holding '=', a section holding ']');
+    /// empty when it can.
+    static QString refusal(const QString &section, const QString &key, const QString &value);
 
     /// The folder a file name without a folder lives in: $TARNEX_SYSTEM_DIR, else /etc/tarnex.
     static QString systemFolder();
@@ -91,11 +96,16 @@ private:
         QHash<QString, Entry> keys;
     };
 
+    static Encoding detect(const QByteArray &bytes, qsizetype *dataBegin);
+    static QString storedForm(const QString &value);
+    std::optional<QString> storedValue(const QString &section, const QString &key) const;
+    QByteArray withValue(const QString &section, const QString &key, const QString &value) const;
+    bool readsBackAs(const QString &section, const QString &key, const QString &value) const;
     void detectEncoding();
     void parse();
     char16_t unitAt(qsizetype pos) const;
     bool isBlank(qsizetype pos) const;
-    QString decode(qsizetype begin, qsizetype end, QStringDecoder *gbk) const;
+    QString decode(qsizetype begin, qsizetype end) const;
     QByteArray encode(const QString &text) const;
 
     QByteArray m_bytes;

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cstddef>
+
 namespace {
 
 enum class Table
@@ -18,10 +20,39 @@ enum class Table
     SubMode,
 };
 
+struct FixedRow
+{
+    const char *name; // UTF-8
+    qint16 code;
+};
+
+// The rows the component's behaviour is keyed on, there whatever an installation's file says.
+constexpr FixedRow FixedModes[] = {{"普通银行", 0}, {"银行1", 1},   {"银行2", 2}, {"银行3", 3},
+                                   {"银行4", 4},    {"银行5", 5},   {"银行6", 6}, {"日志输出", 26},
+                                   {"Ostrel", 45},  {"Brenlow", 50}};
+constexpr FixedRow FixedUpperModes[] = {{"普通网点", 0}};
+constexpr FixedRow FixedSubModes[] = {{"普通网点", 0}, {"信贷建库机", 1}};
+
+template <std::size_t N>
+const FixedRow *fixedRowOf(const FixedRow (&rows)[N], const QString &name, qint16 code)
+{
+    for (const FixedRow &row : rows) {
+        if (row.code == code || name == QString::fromUtf8(row.name))
+            return &row;
+    }
+    return nullptr;
+}
+
 void addFirst(QHash<QString, qint16> &table, const QString &name, qint16 code)
 {
     if (!table.contains(name))
         table.insert(name, code);
+}
+
+template <std::size_t N> void addFixed(QHash<QString, qint16> &table, const FixedRow (&rows)[N])
+{
+    for (const FixedRow &row : rows)
+        addFirst(table, QString::fromUtf8(row.name), row.code);
 }
 
 } // namespace
@@ -31,35 +62,55 @@ QString ProfileTable::fileName()
     return QStringLiteral("tarnex-profiles.txt");
 }
 
-ProfileTable ProfileTable::builtIn()
+ProfileTable ProfileTable::fixedRows()
 {
     ProfileTable t;
-    addFirst(t.m_mode, QStringLiteral("普通银行"), 0);
-    for (qint16 code = 1; code <= 6; ++code)
-        addFirst(t.m_mode, QStringLiteral("银行%1").arg(code), code);
-    addFirst(t.m_mode, QStringLiteral("日志输出"), 26);
-    addFirst(t.m_mode, QStringLiteral("Ostrel"), 45);
-    addFirst(t.m_mode, QStringLiteral("Brenlow"), 50);
+    addFixed(t.m_mode, FixedModes);
+    addFixed(t.m_upperMode, FixedUpperModes);
+    addFixed(t.m_subMode, FixedSubModes);
+    return t;
+}
+
+bool ProfileTable::isCode(int table, qint16 code)
+{
+    switch (Table(table)) {
+    case Table::Mode:
+        return code >= 0 && code <= 65 && code != 21;
+    case Table::UpperMode:
+        return code == 0 || code == 1;
+    case Table::SubMode:
+        return code >= 0 && code <= 4;
+    case Table::None:
+        break;
+    }
+    return false;
+}
+
+ProfileTable ProfileTable::builtIn()
+{
+    ProfileTable t = fixedRows();
     for (qint16 code = 7; code <= 65; ++code) {
         if (code != 21 && code != 26 && code != 45 && code != 50)
             addFirst(t.m_mode, QStringLiteral("PROFILE%1").arg(code), code);
     }
-    addFirst(t.m_upperMode, QStringLiteral("普通网点"), 0);
     addFirst(t.m_upperMode, QStringLiteral("UPPERMODE1"), 1);
-    addFirst(t.m_subMode, QStringLiteral("普通网点"), 0);
-    addFirst(t.m_subMode, QStringLiteral("信贷建库机"), 1);
     for (qint16 code = 2; code <= 4; ++code)
         addFirst(t.m_subMode, QStringLiteral("SUBMODE%1").arg(code), code);
     return t;
 }
 
-ProfileTable ProfileTable::fromText(const QString &text)
+ProfileTable ProfileTable::fromText(const QString &text, const QString &source)
 {
-    ProfileTable t;
+    ProfileTable t = fixedRows();
     Table table = Table::None;
     const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString &raw : lines) {
-        const QString line = raw.trimmed();
+    const auto ignore = [&](qsizetype index, const QString &line, const QString &why) {
+        qWarning("tarnex: %s line %lld \"%s\": %s; the line is ignored",
+                 qPrintable(source.isEmpty() ? fileName() : source), static_cast<long long>(index + 1),
+                 qPrintable(line), qPrintable(why));
+    };
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QString line = lines[index].trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
@@ -72,26 +123,33 @@ ProfileTable ProfileTable::fromText(const QString &text)
         }
         // the code follows the last '=', so a name may hold one
         const qsizetype eq = line.lastIndexOf(QLatin1Char('='));
-        if (eq <= 0)
+        if (eq <= 0 || table == Table::None)
             continue;
         bool ok = false;
-        const int code = line.mid(eq + 1).trimmed().toInt(&ok);
+        const int number = line.mid(eq + 1).trimmed().toInt(&ok);
         const QString name = line.left(eq).trimmed();
-        if (!ok || code < 0 || code > 32767 || name.isEmpty())
+        if (!ok || name.isEmpty())
             continue;
-        switch (table) {
-        case Table::Mode:
-            addFirst(t.m_mode, name, static_cast<qint16>(code));
-            break;
-        case Table::UpperMode:
-            addFirst(t.m_upperMode, name, static_cast<qint16>(code));
-            break;
-        case Table::SubMode:
-            addFirst(t.m_subMode, name, static_cast<qint16>(code));
-            break;
-        case Table::None:
-            break;
+        if (number < 0 || number > 32767 || !isCode(int(table), qint16(number))) {
+            ignore(index, line, QStringLiteral("the table has no code %1").arg(number));
+            continue;
         }
+        const qint16 code = qint16(number);
+        QHash<QString, qint16> &rows = table == Table::Mode        ? t.m_mode
+                                       : table == Table::UpperMode ? t.m_upperMode
+                                                                   : t.m_subMode;
+        const FixedRow *fixed = table == Table::Mode        ? fixedRowOf(FixedModes, name, code)
+                                : table == Table::UpperMode ? fixedRowOf(FixedUpperModes, name, code)
+                                                            : fixedRowOf(FixedSubModes, name, code);
+        if (fixed) {
+            if (fixed->code != code || name != QString::fromUtf8(fixed->name))
+                ignore(index, line,
+                       QStringLiteral("%1=%2 is a fixed row")
+                           .arg(QString::fromUtf8(fixed->name))
+                           .arg(fixed->code));
+            continue;
+        }
+        addFirst(rows, name, code);
     }
     return t;
 }
@@ -105,9 +163,6 @@ QString ProfileTable::installedPath()
     candidates << QDir(ConfigLocation::libraryFolder()).filePath(fileName());
 #if defined(TARNEX_DATA_DIR)
     candidates << QDir(QStringLiteral(TARNEX_DATA_DIR)).filePath(fileName());
-#endif
-#if defined(TARNEX_SOURCE_DATA_DIR)
-    candidates << QDir(QStringLiteral(TARNEX_SOURCE_DATA_DIR)).filePath(fileName());
 #endif
     for (const QString &path : candidates) {
         const QFileInfo info(path);
@@ -141,7 +196,7 @@ ProfileTable ProfileTable::installed()
     if (!file.open(QIODevice::ReadOnly))
         return builtIn();
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    cache = Cache{path, info.lastModified(), info.size(), fromText(utf8.decode(file.readAll()))};
+    cache = Cache{path, info.lastModified(), info.size(), fromText(utf8.decode(file.readAll()), path)};
     return cache.table;
 }
 

@@ -14,10 +14,14 @@ public:
     /// The table with the shipped rows (the fixed names and a "PROFILE<code>" placeholder for every other
     /// code), used when no file can be found.
     static ProfileTable builtIn();
-    /// Parses the text of a profile file; lines that are no "name=code" are skipped.
-    static ProfileTable fromText(const QString &text);
-    /// The file in use: $TARNEX_PROFILES, else tarnex-profiles.txt beside the library, in the installed data
-    /// folder or in the source tree's data folder; empty when none is readable.
+    /// Parses the text of a profile file (source names it in warnings) over the fixed rows (普通银行 0, 银行1
+    /// to 银行6, 日志输出 26, Ostrel 45, Brenlow 50; 普通网点 0 of UpperMode and SubMode, 信贷建库机 1 of
+    /// SubMode), which no line can drop or change. Lines that are no "name=code" are skipped; a line with a
+    /// code the table does not have (21 among them) or one that would change a fixed row is ignored with a
+    /// warning naming the file and the line.
+    static ProfileTable fromText(const QString &text, const QString &source = QString());
+    /// The file in use: $TARNEX_PROFILES, else tarnex-profiles.txt beside the library or in the installed
+    /// data folder; empty when none is readable.
     static QString installedPath();
     /// The table of installedPath() (built-in when there is none), read again when that file changes.
     static ProfileTable installed();
@@ -32,6 +36,8 @@ public:
     static QString fileName();
 
 private:
+    static ProfileTable fixedRows();
+    static bool isCode(int table, qint16 code);
     static std::optional<qint16> find(const QHash<QString, qint16> &table, const QString &name);
 
     QHash<QString, qint16> m_mode; // the first row of a name wins

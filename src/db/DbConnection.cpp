@@ -1,5 +1,6 @@
 #include "db/DbConnection.h"
 
+#include "db/LoginWatchdog.h"
 #include "db/SqliteConcat.h"
 
 #include <QAtomicInteger>
@@ -29,9 +30,15 @@ constexpr int UnknownKind = 3706;
 constexpr int DriverMissing = 3707;
 constexpr int FileMissing = 3708;
 
-// Seconds a connection attempt may take before it is given up; reads and writes get longer.
-constexpr int ConnectTimeoutSeconds = 5;
-constexpr int ReadWriteTimeoutSeconds = 30;
+// Seconds a connection attempt, and a read or write on an open connection, may take before it is given up.
+// An operator waits for each call: a MariaDB login against a server that accepts and stays silent runs into
+// the connect limit twice (the connection, then the server's greeting), so no call waits 10 seconds.
+constexpr int ConnectTimeoutSeconds = 3;
+constexpr int ReadWriteTimeoutSeconds = 5;
+// FreeTDS's own limit of a TDS 5.0 login would hang (see openOdbc): it covers the connection only, and the
+// login has a limit of ours, shorter than that one.
+constexpr int SybaseConnectTimeoutSeconds = 8;
+constexpr int SybaseLoginLimitMs = 5000;
 
 Backend backendFor(const QString &kind)
 {
@@ -244,10 +251,23 @@ struct DbConnection::Private
         // The driver appends UID and PWD itself; they never become part of a text we keep.
         db.setUserName(user);
         db.setPassword(pass);
+        // FreeTDS's TDS 5.0 login, when its login limit strikes after the connection is made, sends a cancel
+        // and waits for its answer without end. There the driver's limit covers only the connection, and a
+        // watchdog of ours ends a login still waiting after SybaseLoginLimitMs.
+        const bool tds5 = tdsVersion(kind).startsWith(QLatin1Char('5'));
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%2")
-                                 .arg(ConnectTimeoutSeconds)
+                                 .arg(tds5 ? SybaseConnectTimeoutSeconds : ConnectTimeoutSeconds)
                                  .arg(ReadWriteTimeoutSeconds));
-        return db.open();
+        if (!tds5)
+            return db.open();
+        const LoginWatchdog watchdog(host, port, SybaseLoginLimitMs);
+        if (db.open())
+            return true;
+        if (watchdog.struck())
+            fail(OpenFailed, QStringLiteral("the server %1 did not answer the login within %2 seconds")
+                                 .arg(text.server)
+                                 .arg(SybaseLoginLimitMs / 1000));
+        return false;
     }
 };
 

@@ -7,88 +7,155 @@
 #include <tarnex/tarnex.h>
 
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
-// The server goes away while a directory is open: every answer afterwards is "no answer", quickly, and
-// nothing crashes. A server of the test's own, so the shared one stays up for everybody else.
-TEST(CHyServerLoss, stoppedServerGivesNoAnswerAndCleanFailures)
+#include <memory>
+
+namespace {
+
+// A private server with a two-branch table, and seal.ini pointing at it.
+struct BranchServer
 {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
+    std::unique_ptr<MariaDbServer> server;
+    std::unique_ptr<TestConfig> config;
     QString whyNot;
-    std::unique_ptr<MariaDbServer> server =
-        MariaDbServer::startPrivate(folder.filePath(QStringLiteral("server")), &whyNot);
-    if (!server) {
-        // CTest names the server script; there a server that does not start is a fault, not a reason to skip.
-        if (!qEnvironmentVariableIsEmpty("TARNEX_MARIADB_SCRIPT"))
-            FAIL() << whyNot.toStdString();
-        GTEST_SKIP() << whyNot.toStdString();
-    }
-    server->exportLogin();
+
+    // False when the server is not there; under CTest, which names the server script, that is a failure
+    // of the test, not a reason to skip it.
+    bool start()
     {
-        QSqlDatabase admin =
-            QSqlDatabase::addDatabase(QStringLiteral("QMARIADB"), QStringLiteral("loss-admin"));
-        admin.setHostName(server->host);
-        admin.setPort(server->port);
-        admin.setUserName(server->user);
-        admin.setPassword(server->password);
-        ASSERT_TRUE(admin.open()) << admin.lastError().text().toStdString();
-        QSqlQuery q(admin);
-        ASSERT_TRUE(q.exec(QStringLiteral("create database branches")));
-        ASSERT_TRUE(
-            q.exec(QStringLiteral("create table branches.WDDZ (WDH varchar(20), MASTERNO varchar(20))")));
-        ASSERT_TRUE(q.exec(QStringLiteral("insert into branches.WDDZ values ('001','000'),('0011','001')")));
-        admin.close();
+        if (!startServer()) {
+            if (!qEnvironmentVariableIsEmpty("TARNEX_MARIADB_SCRIPT"))
+                ADD_FAILURE() << "the private server must be there: " << whyNot.toStdString();
+            return false;
+        }
+        return true;
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("loss-admin"));
-    TestConfig config("[DATABASESET]\r\nBASEMODE=MYSQL\r\n[SQLSERVER]\r\nSERVER=" +
-                      server->server().toUtf8() + "\r\nLOCALBASE=branches\r\n");
 
-    CHy directory;
-    ASSERT_TRUE(directory.isConnected()) << directory.szErr.toStdString();
-    ASSERT_EQ(directory.IsWdhExist(QStringLiteral("001")), 1);
-    ASSERT_EQ(directory.GetBelongedWDHS(QStringLiteral("001")), QStringLiteral("'0011'"));
-    const QString listBefore = directory.sz_wdhs;
+    bool startServer()
+    {
+        server = MariaDbServer::startPrivate(folder.filePath(QStringLiteral("server")), &whyNot);
+        if (!server)
+            return false;
+        server->exportLogin();
+        if (!server->run(
+                {QStringLiteral("create database branches"),
+                 QStringLiteral("create table branches.WDDZ (WDH varchar(20), MASTERNO varchar(20))"),
+                 QStringLiteral("insert into branches.WDDZ values ('001','000'),('0011','001')")},
+                &whyNot))
+            return false;
+        config = std::make_unique<TestConfig>("[DATABASESET]\r\nBASEMODE=MYSQL\r\n[SQLSERVER]\r\nSERVER=" +
+                                              server->server().toUtf8() + "\r\nLOCALBASE=branches\r\n");
+        return true;
+    }
+};
 
-    ASSERT_TRUE(server->stop());
-
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_EQ(directory.IsWdhExist(QStringLiteral("001")), -1);
-    EXPECT_EQ(directory.IsWdhExist(QStringLiteral("001")), -1);
-    EXPECT_THROW(directory.GetBelongedWDHS(QStringLiteral("001")), tarnex::Error);
-    EXPECT_EQ(directory.sz_wdhs, listBefore);
-
-    // The dialogs' rule reports the branch as missing and leaves the filter alone.
+// The dialogs' rule on a directory without an answer: the database's failure, not a missing branch, and
+// no filter.
+void expectDatabaseFailureShown(CHy &directory)
+{
     QWidget dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     ModalDriver::Message message;
-    ModalDriver::answerNextMessage(QMessageBox::Ok, &message);
+    ModalDriver::answerNextMessage(QMessageBox::Ok, &message, 20000);
     EXPECT_FALSE(BranchCondition::build(true, QStringLiteral("001"), true, directory, &dialog).has_value());
     EXPECT_TRUE(message.seen);
-    EXPECT_EQ(message.text, QStringLiteral("输入的网点号不存在，请重新输入！"));
-    EXPECT_LT(timer.elapsed(), 20000);
+    EXPECT_EQ(message.title, QStringLiteral("系统提示"));
+    EXPECT_TRUE(message.text.startsWith(QStringLiteral("读取网点对照表失败:"))) << message.text.toStdString();
+    EXPECT_GT(message.text.size(), QStringLiteral("读取网点对照表失败:").size());
+}
 
-    // A directory created now cannot connect and says so within seconds.
-    ASSERT_TRUE(ModalDriver::reactivate(&dialog));
+// A directory created while the server cannot answer fails to connect, says so over its dialog and gives
+// no answer, all within 10 seconds.
+void expectNewDirectoryFailsWithinTenSeconds(const MariaDbServer &server)
+{
+    QWidget dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     ModalDriver::Message connectMessage;
     ModalDriver::answerNextMessage(QMessageBox::Ok, &connectMessage, 20000);
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     CHy later(&dialog);
-    EXPECT_LT(timer.elapsed(), 15000);
+    EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_FALSE(later.isConnected());
     EXPECT_TRUE(connectMessage.seen);
     EXPECT_TRUE(
-        later.szErr.startsWith(QStringLiteral("连接数据库") + server->server() + QStringLiteral("失败:")))
+        later.szErr.startsWith(QStringLiteral("连接数据库") + server.server() + QStringLiteral("失败:")))
         << later.szErr.toStdString();
-    EXPECT_FALSE(later.szErr.contains(server->password));
+    EXPECT_FALSE(later.szErr.contains(server.password));
     EXPECT_EQ(later.IsWdhExist(QStringLiteral("001")), -1);
+}
+
+// Each test has a server of its own, since it stops or freezes it; the shared one stays up for everybody
+// else. The directory is connected and answers before the server's trouble begins.
+class CHyServerLoss : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!m_branches.start())
+            GTEST_SKIP() << m_branches.whyNot.toStdString();
+        m_directory = std::make_unique<CHy>();
+        ASSERT_TRUE(m_directory->isConnected()) << m_directory->szErr.toStdString();
+        ASSERT_EQ(m_directory->IsWdhExist(QStringLiteral("001")), 1);
+    }
+
+    BranchServer m_branches;
+    std::unique_ptr<CHy> m_directory;
+};
+
+} // namespace
+
+// The server goes away while a directory is open: every answer afterwards is "no answer", quickly, and
+// nothing crashes.
+TEST_F(CHyServerLoss, stoppedServerGivesNoAnswerAndCleanFailures)
+{
+    MariaDbServer &server = *m_branches.server;
+    CHy &directory = *m_directory;
+    ASSERT_EQ(directory.GetBelongedWDHS(QStringLiteral("001")), QStringLiteral("'0011'"));
+    const QString listBefore = directory.sz_wdhs;
+
+    ASSERT_TRUE(server.stop());
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(directory.IsWdhExist(QStringLiteral("001")), -1);
+    EXPECT_FALSE(directory.szErr.isEmpty());
+    EXPECT_EQ(directory.IsWdhExist(QStringLiteral("001")), -1);
+    EXPECT_THROW(directory.GetBelongedWDHS(QStringLiteral("001")), tarnex::Error);
+    EXPECT_EQ(directory.sz_wdhs, listBefore);
+    expectDatabaseFailureShown(directory);
+    EXPECT_LT(timer.elapsed(), 10000);
+
+    // A directory created now cannot connect and says so within seconds.
+    expectNewDirectoryFailsWithinTenSeconds(server);
+}
+
+// A server that accepts and never answers (frozen): no call of the directory waits 10 seconds.
+TEST_F(CHyServerLoss, silentServerEndsEveryCallWithinTenSeconds)
+{
+    MariaDbServer &server = *m_branches.server;
+    CHy &directory = *m_directory;
+    ASSERT_TRUE(server.silence(true));
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(directory.IsWdhExist(QStringLiteral("001")), -1);
+    EXPECT_LT(timer.elapsed(), 10000);
+    timer.restart();
+    EXPECT_THROW(directory.GetBelongedWDHS(QStringLiteral("001")), tarnex::Error);
+    EXPECT_LT(timer.elapsed(), 10000);
+    timer.restart();
+    expectDatabaseFailureShown(directory);
+    EXPECT_LT(timer.elapsed(), 10000);
+
+    expectNewDirectoryFailsWithinTenSeconds(server);
+    ASSERT_TRUE(server.silence(false));
 }

@@ -7,13 +7,14 @@
 #include <tarnex/CSysCfg.h>
 #include <tarnex/CSysCfgDb.h>
 
-#include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QMetaMethod>
 #include <QMetaObject>
-#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,16 +34,8 @@ void expectSealConnectionFailure(CSysCfgDb &cfg, const QByteArray &server)
 // Runs body with no message box expected; a box that shows up anyway is closed and reported.
 template <class F> void quietly(F body)
 {
-    auto shown = std::make_shared<QString>();
-    QTimer::singleShot(0, [shown] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            *shown = box->text();
-            box->reject();
-        }
-    });
-    body();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(shown->isEmpty()) << "unexpected message: " << shown->toStdString();
+    const QString shown = ModalDriver::closingAnyMessage(body);
+    EXPECT_TRUE(shown.isEmpty()) << "unexpected message: " << shown.toStdString();
 }
 
 class CSysCfgDbOn : public ::testing::TestWithParam<TestDatabase::Backend>
@@ -59,11 +52,7 @@ protected:
             "OtherCurrencyId varchar(10), OtherCurrencyName varchar(40), OtherAccTypeName varchar(40), "
             "OtherAccStateWordId integer, OtherAccStateWordName varchar(40))")));
         // Stored out of RefId order, with rows that each dictionary skips.
-        ASSERT_TRUE(m_db->insertRows(QStringLiteral("ref_ImportAcc"),
-                                     {"RefId", "OtherAccStateId", "OtherAccStateName", "OtherCurrencyId",
-                                      "OtherCurrencyName", "OtherAccTypeName", "OtherAccStateWordId",
-                                      "OtherAccStateWordName"},
-                                     {{3, "S3", "冻结", "", "", "对公", 0, "none"},
+        ASSERT_TRUE(insertImportRows({{3, "S3", "冻结", "", "", "对公", 0, "none"},
                                       {1, "S1", "正常", "CNY", "人民币", "", 7, "七"},
                                       {2, "", "skipped", "USD", "美元", "储蓄", 12, "十二"},
                                       {4, "S4", "销户", "HKD", "港币", "O'Brien", -3, "负三"}}));
@@ -84,6 +73,15 @@ protected:
                                                                     : QStringLiteral("varchar(20)"),
                                 GetParam() == TestDatabase::MariaDb ? QStringLiteral("datetime")
                                                                     : QStringLiteral("varchar(20)"))));
+    }
+
+    bool insertImportRows(const QList<QVariantList> &rows)
+    {
+        return m_db->insertRows(QStringLiteral("ref_ImportAcc"),
+                                {"RefId", "OtherAccStateId", "OtherAccStateName", "OtherCurrencyId",
+                                 "OtherCurrencyName", "OtherAccTypeName", "OtherAccStateWordId",
+                                 "OtherAccStateWordName"},
+                                rows);
     }
 
     void useProfile(const QByteArray &mode)
@@ -223,6 +221,32 @@ TEST_P(CSysCfgDbOn, failedReadIsShownAndKeepsWhatWasRead)
     EXPECT_NE(cfg.LastErrorNumber(), 0);
     EXPECT_EQ(message.text, QStringLiteral("从数据库读取系统参数错误！") + cfg.LastErrorDescription());
     EXPECT_EQ(cfg.GetCurrDescById(QStringLiteral("CNY")), QStringLiteral("人民币"));
+}
+
+TEST_P(CSysCfgDbOn, dictionaryFailingInItsRowsKeepsNoRowOfAnEarlierLoad)
+{
+    useProfile("PROFILE58");
+    CSysCfgDb cfg;
+    quietly([&] { cfg.GetParameter(); });
+    ASSERT_EQ(cfg.GetTotalAccStateWord(), 3);
+    ASSERT_EQ(cfg.GetAccStateWordName(2), QStringLiteral("负三"));
+    // four rows now, the third of which does not fit a 16-bit id
+    ASSERT_TRUE(m_db->exec(QStringLiteral("delete from ref_ImportAcc")));
+    ASSERT_TRUE(insertImportRows({{1, "", "", "", "", "", 1, "一"},
+                                  {2, "", "", "", "", "", 2, "二"},
+                                  {3, "", "", "", "", "", 70000, "too big"},
+                                  {4, "", "", "", "", "", 4, "四"}}));
+    ModalDriver::Message message;
+    ModalDriver::answerNextMessage(QMessageBox::Ok, &message);
+    EXPECT_FALSE(cfg.GetParameter());
+    EXPECT_TRUE(message.seen);
+    ASSERT_EQ(cfg.GetTotalAccStateWord(), 4);
+    EXPECT_EQ(cfg.GetAccStateWordName(0), QStringLiteral("一"));
+    EXPECT_EQ(cfg.GetAccStateWordId(1), 2);
+    EXPECT_EQ(cfg.GetAccStateWordName(1), QStringLiteral("二"));
+    EXPECT_EQ(cfg.GetAccStateWordName(2), QString());
+    EXPECT_EQ(cfg.GetAccStateWordId(2), 0);
+    EXPECT_EQ(cfg.GetAccStateWordName(3), QString());
 }
 
 TEST_P(CSysCfgDbOn, todayIsThePlaceholderDeadlineMovedBackAThousandYears)
@@ -381,6 +405,23 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CSysCfgDbOdbc, ::testing::Values("SQLSERVER", "S
                          [](const ::testing::TestParamInfo<const char *> &info) {
                              return std::string(info.param);
                          });
+
+// A seal server that accepts the connection and never answers: GetToday gives up within 10 seconds.
+TEST(CSysCfgDbSilentServer, todayGivesUpWithinTenSeconds)
+{
+    int port = 0;
+    const int listener = loopbackListener(8, &port);
+    ASSERT_GE(listener, 0);
+    const QByteArray server = "127.0.0.1:" + QByteArray::number(port);
+    TestConfig config("[DATABASESET]\r\nBASEMODE=MYSQL\r\n[SQLSERVER]\r\nSERVER=" + server +
+                      "\r\nSEALBASE=SEAL\r\nLOCALBASE=LOCAL\r\n");
+    CSysCfgDb cfg;
+    QElapsedTimer timer;
+    timer.start();
+    expectSealConnectionFailure(cfg, server);
+    EXPECT_LT(timer.elapsed(), 10000);
+    ::close(listener);
+}
 
 TEST(CSysCfgDbInterface, membersStandInTheOrderHostsBindTo)
 {

@@ -1,3 +1,4 @@
+#include "config/ConfigLocation.h"
 #include "config/ProfileTable.h"
 #include "support/ScopedEnv.h"
 #include "support/TestConfig.h"
@@ -159,6 +160,65 @@ private slots:
         QVERIFY(!t.mode("neg").has_value());
         QVERIFY(!t.mode("q").has_value());
         QCOMPARE(t.upperMode("总行").value_or(-1), 1);
+    }
+
+    void fixedRowsStayWhateverTheFileSays()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("banks.txt");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(
+                QString(
+                    "[MODE]\n示例银行=38\n日志输出=7\n别名=26\n无名=21\n太大=99\n[UpperMode]\n普通网点=1\n"
+                    "总行=1\n[SubMode]\n信贷建库机=3\n分理处=2\n")
+                    .toUtf8());
+        }
+        const QByteArray file = QFile::encodeName(path);
+        for (const char *line :
+             {"line 3 \"日志输出=7\": 日志输出=26 is a fixed row",
+              "line 4 \"别名=26\": 日志输出=26 is a fixed row",
+              "line 5 \"无名=21\": the table has no code 21", "line 6 \"太大=99\": the table has no code 99",
+              "line 8 \"普通网点=1\": 普通网点=0 is a fixed row",
+              "line 11 \"信贷建库机=3\": 信贷建库机=1 is a fixed row"}) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable(QStringLiteral("tarnex: %1 %2; the line is ignored")
+                                                .arg(QString::fromUtf8(file), QString::fromUtf8(line))));
+        }
+        ScopedEnv env("TARNEX_PROFILES", file);
+        const ProfileTable t = ProfileTable::installed();
+        QCOMPARE(t.mode("示例银行").value_or(-1), 38);
+        QCOMPARE(t.mode("普通银行").value_or(-1), 0);
+        for (int c = 1; c <= 6; ++c)
+            QCOMPARE(t.mode(QStringLiteral("银行%1").arg(c)).value_or(-1), c);
+        QCOMPARE(t.mode("日志输出").value_or(-1), 26);
+        QCOMPARE(t.mode("Ostrel").value_or(-1), 45);
+        QCOMPARE(t.mode("Brenlow").value_or(-1), 50);
+        QVERIFY(!t.mode("别名").has_value());
+        QVERIFY(!t.mode("无名").has_value());
+        QVERIFY(!t.mode("太大").has_value());
+        QVERIFY(!t.mode("PROFILE38").has_value()); // the file names the other codes
+        QCOMPARE(t.upperMode("普通网点").value_or(-1), 0);
+        QCOMPARE(t.upperMode("总行").value_or(-1), 1);
+        QCOMPARE(t.subMode("普通网点").value_or(-1), 0);
+        QCOMPARE(t.subMode("信贷建库机").value_or(-1), 1);
+        QCOMPARE(t.subMode("分理处").value_or(-1), 2);
+    }
+
+    void theSourceTreeIsNoPlaceOfAnInstallation()
+    {
+        // the library of a build or an installation finds the table only where an installation keeps it
+        qunsetenv("TARNEX_PROFILES");
+        const QString found = ProfileTable::installedPath();
+        QVERIFY2(found != QFileInfo(shippedProfileFile()).absoluteFilePath() &&
+                     found != QFileInfo(shippedProfileFile()).canonicalFilePath(),
+                 qPrintable(found));
+        QVERIFY2(found.isEmpty() || found.endsWith("/share/tarnex/tarnex-profiles.txt") ||
+                     QFileInfo(found).absolutePath() ==
+                         QFileInfo(ConfigLocation::libraryFolder()).absoluteFilePath(),
+                 qPrintable(found));
+        QCOMPARE(ProfileTable::installed().mode("PROFILE38").value_or(-1), 38);
     }
 
     void anInstallationNamesItsOwnBanks()

@@ -258,6 +258,38 @@ private slots:
         QCOMPARE(cfg.Shdh, "北京分行");
     }
 
+    void setIniDataFailureIsTheLastError()
+    {
+        TestConfig config("[SQLSERVER]\r\nSEALBASE=SEAL\r\n");
+        CSysCfg cfg;
+        const QString folder = QDir(config.folder()).filePath("missing/x.ini");
+        cfg.SetIniData("s", "k", "1", folder);
+        QCOMPARE(cfg.LastErrorNumber(), 75);
+        QCOMPARE(cfg.LastErrorSource(), "CSysCfg.SetIniData()");
+        QVERIFY2(cfg.LastErrorDescription().contains(folder), qPrintable(cfg.LastErrorDescription()));
+        QVERIFY(cfg.LastErrorDescription().contains("does not exist"));
+
+        // a value that would add a key of its own is refused, and the file keeps its bytes
+        cfg.SetIniData("SQLSERVER", "SEALBASE", "SEAL\r\nSERVER=evil", "SEAL.INI");
+        QCOMPARE(cfg.LastErrorNumber(), 5);
+        QVERIFY(cfg.LastErrorDescription().contains("carriage return"));
+        QCOMPARE(config.read(), QByteArray("[SQLSERVER]\r\nSEALBASE=SEAL\r\n"));
+        QCOMPARE(cfg.GetINIData("SQLSERVER", "SERVER", "none", "SEAL.INI"), "none");
+
+        cfg.SetIniData("SQLSERVER", "SEALBASE", "SEAL2", "SEAL.INI");
+        QCOMPARE(cfg.LastErrorNumber(), 0);
+        QCOMPARE(config.read(), QByteArray("[SQLSERVER]\r\nSEALBASE=SEAL2\r\n"));
+    }
+
+    void badGbkBytesSpoilOnlyTheirOwnValue()
+    {
+        TestConfig config("[BANKPARAM]\r\nSHDH=" + gbk("城东").left(3) +
+                          "\r\n[USER]\r\nMODE=" + gbk("日志输出") + "\r\n");
+        const Loaded l = load(config);
+        QVERIFY(l.ok);
+        QCOMPARE(l.cfg->property("Usermode").value<qint16>(), qint16(26));
+    }
+
     void emptyFileGivesEveryDefault()
     {
         TestConfig config;

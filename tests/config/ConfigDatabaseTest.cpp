@@ -1,11 +1,11 @@
+#include "support/LoopbackPort.h"
 #include "support/ModalDriver.h"
 #include "support/TestConfig.h"
 #include "support/TestDatabase.h"
 
 #include <tarnex/CSysCfg.h>
 
-#include <QApplication>
-#include <QTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -68,17 +68,9 @@ TEST_P(ConfigDatabaseOn, missingQuotaComesFromTheParameterTable)
         SCOPED_TRACE(c.name);
         TestConfig config(sealIni(c.departId, c.quotaKey));
         CSysCfg record;
-        // A zero-delay timer fires inside the exec() of a failure box, if one shows, or right after the load.
-        auto shown = std::make_shared<QString>();
-        QTimer::singleShot(0, [shown] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                *shown = box->text();
-                box->reject();
-            }
-        });
-        EXPECT_TRUE(record.GetParameter()) << record.LastErrorDescription().toStdString();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(shown->isEmpty()) << shown->toStdString();
+        const QString shown = ModalDriver::closingAnyMessage(
+            [&] { EXPECT_TRUE(record.GetParameter()) << record.LastErrorDescription().toStdString(); });
+        EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
         EXPECT_DOUBLE_EQ(record.m_DoubleSealQuota, c.quota);
         qint16 anyType = 99;
         EXPECT_DOUBLE_EQ(record.GetDoubleSealQuotaByPztype(anyType), c.quota);
@@ -122,6 +114,33 @@ TEST_P(ConfigDatabaseOn, failedConnectionEndsTheLoadWithError2000)
     if (m_db->mariaDb()) {
         EXPECT_FALSE(message.text.contains(m_db->mariaDb()->password));
     }
+}
+
+TEST_P(ConfigDatabaseOn, failedConnectionIsOpenedAgainByTheNextLoad)
+{
+    const QByteArray broken =
+        GetParam() == TestDatabase::Sqlite
+            ? "[DATABASESET]\r\nBASEMODE=SQLITE\r\n[SQLSERVER]\r\nSERVER=Here\r\nLOCALBASE=" +
+                  QFile::encodeName(m_db->databaseName()) + ".missing\r\n"
+            : "[DATABASESET]\r\nBASEMODE=MYSQL\r\n[SQLSERVER]\r\nSERVER=127.0.0.1:" +
+                  QByteArray::number(closedLoopbackPort()) + "\r\nLOCALBASE=x\r\n";
+    TestConfig config(broken + "[BANKPARAM]\r\nDEPARTID=0101\r\n[SBMK]\r\nDoubleSeal=1\r\n"
+                               "SetDoubleSealQuotaType=1\r\n");
+    CSysCfg record;
+    ModalDriver::Message message;
+    ModalDriver::answerNextMessage(QMessageBox::Ok, &message);
+    EXPECT_FALSE(record.GetParameter());
+    EXPECT_TRUE(message.seen);
+    EXPECT_EQ(record.LastErrorNumber(), 2000);
+
+    // the database is there now: the same record connects and reads the quota
+    config.write(sealIni("0101"));
+    const QString shown = ModalDriver::closingAnyMessage([&] {
+        EXPECT_TRUE(record.GetParameter())
+            << record.LastErrorNumber() << " " << record.LastErrorDescription().toStdString();
+    });
+    EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+    EXPECT_DOUBLE_EQ(record.m_DoubleSealQuota, 5000.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConfigDatabaseOn,

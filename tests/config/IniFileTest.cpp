@@ -6,13 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
 #include <optional>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -108,6 +112,14 @@ private slots:
                                          << "b" << true << "2";
         QTest::newRow("crlf-line-endings") << QByteArray("[s]\r\na=1\r\nb=2\r\n") << "s"
                                            << "b" << true << "2";
+        QTest::newRow("lone-cr-ends-a-line") << QByteArray("[A]\rK=1\rX=2\r") << "a"
+                                             << "x" << true << "2";
+        QTest::newRow("lone-cr-between-lf-lines") << QByteArray("[A]\nK=0\rX=2\nY=3\n") << "A"
+                                                  << "K" << true << "0";
+        QTest::newRow("lone-cr-line-is-a-key-of-its-own") << QByteArray("[A]\nK=0\rX=2\nY=3\n") << "A"
+                                                          << "X" << true << "2";
+        QTest::newRow("cr-cr-lf-is-an-empty-line-then-a-break") << QByteArray("[A]\r\r\nK=1\r\n") << "A"
+                                                                << "K" << true << "1";
         QTest::newRow("missing-section") << QByteArray("[s]\na=1\n") << "t"
                                          << "a" << false << "";
         QTest::newRow("empty-file") << QByteArray() << "s"
@@ -161,7 +173,8 @@ private slots:
 
     void surrogatePairIsNotCutInHalf()
     {
-        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+        // a rare name character beyond the basic plane: two UTF-16 units
+        const QString face = QString::fromUtf8("\xF0\xA0\x80\x80");
         const QByteArray bytes = (QStringLiteral("[s]\na=") + QString(254, 'x') + face + "\n").toUtf8();
         QCOMPARE(IniFile::fromBytes(bytes).value("s", "a").value(), QString(254, 'x'));
     }
@@ -175,6 +188,22 @@ private slots:
         QTest::newRow("utf8") << QString("[用户]\n").toUtf8() << int(IniFile::Encoding::Utf8) << false;
         QTest::newRow("utf8-bom") << QByteArray("\xEF\xBB\xBF[s]") << int(IniFile::Encoding::Utf8) << true;
         QTest::newRow("gbk") << gbk("[用户]\n") << int(IniFile::Encoding::Gb18030) << false;
+        // d2bb d2b5 is 一业 in GBK and һҵ in UTF-8: Cyrillic in a seal.ini is GBK read wrongly
+        QTest::newRow("gbk-pair-that-is-also-utf8")
+            << QByteArray("[s]\na=\xD2\xBB\xD2\xB5\n") << int(IniFile::Encoding::Gb18030) << false;
+        QTest::newRow("utf8-chinese-names") << QString("[USER]\nMODE=日志输出\nSHDH=城东支行\n").toUtf8()
+                                            << int(IniFile::Encoding::Utf8) << false;
+        QTest::newRow("utf8-yi-ye") << QString("[s]\na=一业\n").toUtf8() << int(IniFile::Encoding::Utf8)
+                                    << false;
+        QTest::newRow("utf8-cjk-punctuation-and-full-width")
+            << QString("[s]\na=“普通银行”（总行），１２号、《信贷》…—\n").toUtf8()
+            << int(IniFile::Encoding::Utf8) << false;
+        QTest::newRow("utf8-chinese-symbols")
+            << QString("[s]\na=①№℃★■→\n").toUtf8() << int(IniFile::Encoding::Utf8) << false;
+        QTest::newRow("utf8-rare-name-character")
+            << QString("[s]\na=王\U00020000\n").toUtf8() << int(IniFile::Encoding::Utf8) << false;
+        QTest::newRow("utf8-that-is-no-gbk")
+            << QString("[s]\na=ก\n").toUtf8() << int(IniFile::Encoding::Utf8) << false;
         QTest::newRow("utf16le") << QByteArray("\xFF\xFE") << int(IniFile::Encoding::Utf16LE) << true;
         QTest::newRow("utf16be") << QByteArray("\xFE\xFF") << int(IniFile::Encoding::Utf16BE) << true;
     }
@@ -260,6 +289,29 @@ private slots:
         QTest::newRow("gbk-lf-add-key") << gbk("[用户]\nMODE=普通\n") << "用户"
                                         << "子"
                                         << "信贷" << gbk("[用户]\nMODE=普通\n子=信贷\n");
+        QTest::newRow("lone-cr-replace-keeps-the-next-line") << QByteArray("[A]\nK=0\rX=2\nY=3\n") << "A"
+                                                             << "K"
+                                                             << "1" << QByteArray("[A]\nK=1\rX=2\nY=3\n");
+        QTest::newRow("lone-cr-file-adds-lines-with-cr") << QByteArray("[A]\rK=1\r") << "A"
+                                                         << "b"
+                                                         << "2" << QByteArray("[A]\rK=1\rb=2\r");
+        QTest::newRow("lone-cr-file-adds-section-with-cr") << QByteArray("[A]\rK=1") << "B"
+                                                           << "c"
+                                                           << "3" << QByteArray("[A]\rK=1\r[B]\rc=3\r");
+        QTest::newRow("value-with-blanks-at-its-edges-is-quoted") << QByteArray("[s]\na=1\n") << "s"
+                                                                  << "a"
+                                                                  << " x " << QByteArray("[s]\na=\" x \"\n");
+        QTest::newRow("value-in-quotes-keeps-them") << QByteArray("[s]\na=1\n") << "s"
+                                                    << "a"
+                                                    << "'q'" << QByteArray("[s]\na=\"'q'\"\n");
+        // é in UTF-8 would read back as GBK (茅); a plain ASCII file takes it in GBK, which reads back as é
+        QTest::newRow("ascii-file-takes-latin-letter-in-gbk") << QByteArray("[s]\na=1\n") << "s"
+                                                              << "a"
+                                                              << "é" << QByteArray("[s]\na=\xA8\xA6\n");
+        QTest::newRow("ascii-file-takes-chinese-in-utf8")
+            << QByteArray("[s]\na=1\n") << "s"
+            << "a"
+            << "城东" << QByteArray("[s]\na=\xE5\x9F\x8E\xE4\xB8\x9C\n");
         QTest::newRow("utf16le-add-key") << utf16("[s]\r\na=1\r\n", true) << "s"
                                          << "b"
                                          << "值" << utf16("[s]\r\na=1\r\nb=值\r\n", true);
@@ -415,6 +467,330 @@ private slots:
         QCOMPARE(ini.value("s", "a")->size(), IniFile::MaxValueLength);
         QCOMPARE(ini.value("s", "b").value(), "2");
         QCOMPARE(ini.value("t", "d").value(), "4");
+    }
+
+    void aBadSequenceSpoilsOnlyItsOwnValue()
+    {
+        // three of the four GBK bytes of 城东: the lead byte of 东 has no partner
+        const QByteArray bytes = "[BANKPARAM]\r\nSHDH=" + gbk("城东").left(3) +
+                                 "\r\n[USER]\r\nMODE=" + gbk("日志输出") + "\r\nX=" + gbk("值") + "\r\n";
+        const IniFile ini = IniFile::fromBytes(bytes);
+        QCOMPARE(ini.encoding(), IniFile::Encoding::Gb18030);
+        QVERIFY(ini.value("BANKPARAM", "SHDH")->startsWith("城"));
+        QCOMPARE(ini.value("USER", "MODE").value(), "日志输出");
+        QCOMPARE(ini.value("USER", "X").value(), "值");
+    }
+
+    void everyGbkPairThatIsAlsoUtf8ReadsBackAsGbk()
+    {
+        // every GBK character whose two bytes also form UTF-8 (lead c2-df, trail 80-bf), written into a GBK
+        // file whose other Chinese text it replaces, so that its bytes are the file's only non-ASCII ones
+        const QByteArray before = gbk("[USER]\r\nMODE=日志输出\r\n");
+        for (int lead = 0xC2; lead <= 0xDF; ++lead) {
+            for (int trail = 0x80; trail <= 0xBF; ++trail) {
+                const QByteArray pair = QByteArray().append(char(lead)).append(char(trail));
+                QStringDecoder decoder("GB18030", QStringDecoder::Flag::Stateless);
+                const QString character = decoder.decode(pair);
+                QVERIFY(!decoder.hasError());
+                QCOMPARE(character.size(), 1);
+                IniFile ini = IniFile::fromBytes(before);
+                QVERIFY(ini.setValue("USER", "MODE", character + character));
+                QCOMPARE(ini.bytes(), "[USER]\r\nMODE=" + pair + pair + "\r\n");
+                const IniFile again = IniFile::fromBytes(ini.bytes());
+                QVERIFY2(again.value("USER", "MODE") == character + character, pair.toHex().constData());
+            }
+        }
+    }
+
+    void gbkFileWrittenWithYiYeReadsBackFromDisk()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("seal.ini");
+        writeBytes(path, gbk("[USER]\r\nMODE=日志输出\r\n"));
+        QVERIFY(IniFile::write(path, "USER", "MODE", "一业"));
+        QCOMPARE(readBytes(path), QByteArray("[USER]\r\nMODE=\xD2\xBB\xD2\xB5\r\n"));
+        QCOMPARE(IniFile::read(path, "USER", "MODE").value(), "一业");
+    }
+
+    void failedWriteNamesTheFileAndTheReason_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing-folder") << "no-such-folder/seal.ini"
+                                        << "does not exist";
+        QTest::newRow("folder-in-its-place") << "folder.ini"
+                                             << "it is a folder";
+        QTest::newRow("fifo-in-its-place") << "fifo.ini"
+                                           << "it is not a regular file";
+        QTest::newRow("dangling-link") << "dangling.ini"
+                                       << "which does not exist";
+        QTest::newRow("read-only-file") << "readonly.ini"
+                                        << "it may not be written";
+        QTest::newRow("unreadable-file") << "unreadable.ini"
+                                         << "it cannot be read";
+        QTest::newRow("read-only-folder") << "locked/seal.ini"
+                                          << "no temporary file can be made";
+    }
+    void failedWriteNamesTheFileAndTheReason()
+    {
+        // Root may read and write any file, so the write is tried by an unprivileged user who owns the
+        // fixture: only the permissions set here stand in its way.
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        QVERIFY(d.mkdir("folder.ini"));
+        QCOMPARE(::mkfifo(QFile::encodeName(d.filePath("fifo.ini")).constData(), 0644), 0);
+        QVERIFY(QFile::link(d.filePath("gone.ini"), d.filePath("dangling.ini")));
+        writeBytes(d.filePath("readonly.ini"), "[s]\na=1\n");
+        writeBytes(d.filePath("unreadable.ini"), "[s]\na=1\n");
+        QVERIFY(d.mkdir("locked"));
+        writeBytes(d.filePath("locked/seal.ini"), "[s]\na=1\n");
+        for (const char *owned :
+             {"", "folder.ini", "fifo.ini", "readonly.ini", "unreadable.ini", "locked", "locked/seal.ini"})
+            QVERIFY(Unprivileged::handOver(QDir::cleanPath(d.filePath(owned))));
+        QVERIFY(QFile::setPermissions(d.filePath("readonly.ini"), QFileDevice::ReadOwner));
+        QVERIFY(QFile::setPermissions(d.filePath("unreadable.ini"), QFileDevice::WriteOwner));
+        QVERIFY(QFile::setPermissions(d.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+        const QString path = d.filePath(name);
+        enum Outcome
+        {
+            Reported,
+            Written,
+            OtherReason
+        };
+        QString runError;
+        const int outcome = Unprivileged::run(
+            [&] {
+                QString error;
+                if (IniFile::write(path, "s", "a", "2", &error))
+                    return int(Written);
+                if (error.startsWith(path + " was not written: ") && error.contains(reason))
+                    return int(Reported);
+                qWarning("%s", qPrintable(error));
+                return int(OtherReason);
+            },
+            &runError);
+        QVERIFY2(outcome >= 0, qPrintable(runError));
+        QCOMPARE(outcome, int(Reported));
+        QVERIFY(!QFileInfo::exists(d.filePath("gone.ini")));
+        QVERIFY(!QFileInfo(d.filePath("fifo.ini")).isFile());
+        QVERIFY(QFile::setPermissions(d.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                QFileDevice::ExeOwner));
+        QCOMPARE(readBytes(d.filePath("locked/seal.ini")), QByteArray("[s]\na=1\n"));
+        QCOMPARE(QDir(d.filePath("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"seal.ini"});
+        QVERIFY(QFile::setPermissions(d.filePath("readonly.ini"), QFileDevice::ReadOwner));
+        QCOMPARE(readBytes(d.filePath("readonly.ini")), QByteArray("[s]\na=1\n"));
+    }
+
+    void concurrentWritersLoseNoUpdate()
+    {
+        QTemporaryDir dir;
+        // the file does not exist yet: the first writer creates it, and no other may start from nothing
+        const QString path = dir.filePath("seal.ini");
+        constexpr int Writers = 3;
+        constexpr int Keys = 200;
+        QList<pid_t> children;
+        for (int w = 0; w < Writers; ++w) {
+            const pid_t pid = ::fork();
+            QVERIFY(pid >= 0);
+            if (pid == 0) {
+                bool all = true;
+                for (int k = 0; k < Keys; ++k)
+                    all =
+                        IniFile::write(path, "BANKPARAM", QStringLiteral("W%1K%2").arg(w).arg(k), "1") && all;
+                ::_exit(all ? 0 : 1);
+            }
+            children.append(pid);
+        }
+        for (const pid_t pid : children) {
+            int status = 0;
+            QCOMPARE(::waitpid(pid, &status, 0), pid);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), 0); // every call reported success
+        }
+        const IniFile ini = IniFile::fromFile(path);
+        for (int w = 0; w < Writers; ++w) {
+            for (int k = 0; k < Keys; ++k)
+                QVERIFY2(ini.value("BANKPARAM", QStringLiteral("W%1K%2").arg(w).arg(k)) ==
+                             QStringLiteral("1"),
+                         qPrintable(QStringLiteral("W%1K%2").arg(w).arg(k)));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"seal.ini"});
+    }
+
+    void writeKeepsOwnerGroupAndEveryModeBit_data()
+    {
+        QTest::addColumn<bool>("otherOwner");
+        QTest::addColumn<int>("mode");
+        // only root may write a file of another owner, or a read-only one
+        if (::geteuid() == 0) {
+            QTest::newRow("nobody-nogroup-setgid-0640") << true << 02640;
+            QTest::newRow("read-only-0444") << false << 0444;
+        }
+        QTest::newRow("private-0600") << false << 0600;
+    }
+    void writeKeepsOwnerGroupAndEveryModeBit()
+    {
+        QFETCH(bool, otherOwner);
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("seal.ini");
+        writeBytes(path, "[s]\na=1\n");
+        const QByteArray name = QFile::encodeName(path);
+        const struct passwd *nobody = ::getpwnam("nobody");
+        const struct group *nogroup = ::getgrnam("nogroup");
+        const uid_t uid = otherOwner && nobody ? nobody->pw_uid : ::geteuid();
+        const gid_t gid = otherOwner && nogroup ? nogroup->gr_gid : ::getegid();
+        QCOMPARE(::chown(name.constData(), uid, gid), 0);
+        QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+        QVERIFY(IniFile::write(path, "s", "a", "2"));
+        QCOMPARE(readBytes(path), QByteArray("[s]\na=2\n"));
+        struct stat st = {};
+        QCOMPARE(::stat(name.constData(), &st), 0);
+        QCOMPARE(st.st_uid, uid);
+        QCOMPARE(st.st_gid, gid);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+    }
+
+    void fileOfSeveralNamesStaysOneFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("seal.ini");
+        const QString other = dir.filePath("other-name.ini");
+        writeBytes(path, "[s]\na=1\n");
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        QVERIFY(IniFile::write(path, "s", "a", "22"));
+        QVERIFY(IniFile::write(other, "s", "b", "3"));
+        QCOMPARE(readBytes(path), QByteArray("[s]\na=22\nb=3\n"));
+        QCOMPARE(readBytes(other), readBytes(path));
+        struct stat one = {};
+        struct stat two = {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &one), 0);
+        QCOMPARE(::stat(QFile::encodeName(other).constData(), &two), 0);
+        QCOMPARE(one.st_ino, two.st_ino);
+        QCOMPARE(one.st_nlink, nlink_t(2));
+    }
+
+    void whatCannotBeReadBackIsRefused_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("crlf-in-value") << "SQLSERVER"
+                                       << "SEALBASE"
+                                       << "SEAL\r\nSERVER=evil"
+                                       << "carriage return";
+        QTest::newRow("lf-in-value") << "SQLSERVER"
+                                     << "SEALBASE"
+                                     << "SEAL\nSERVER=evil"
+                                     << "line feed";
+        QTest::newRow("nul-in-value") << "s"
+                                      << "a" << QString("x") + QChar(0) + "y"
+                                      << "NUL";
+        QTest::newRow("lf-in-key") << "s"
+                                   << "a\nb"
+                                   << "1"
+                                   << "line feed";
+        QTest::newRow("cr-in-section") << "s\r[t]"
+                                       << "a"
+                                       << "1"
+                                       << "carriage return";
+        QTest::newRow("blank-before-section") << " s"
+                                              << "a"
+                                              << "1"
+                                              << "blank";
+        QTest::newRow("tab-after-section") << "s\t"
+                                           << "a"
+                                           << "1"
+                                           << "blank";
+        QTest::newRow("bracket-in-section") << "s]t"
+                                            << "a"
+                                            << "1"
+                                            << "']'";
+        QTest::newRow("blank-after-key") << "s"
+                                         << "a "
+                                         << "1"
+                                         << "blank";
+        QTest::newRow("key-begins-with-semicolon") << "s"
+                                                   << ";a"
+                                                   << "1"
+                                                   << "';'";
+        QTest::newRow("key-begins-with-bracket") << "s"
+                                                 << "[a"
+                                                 << "1"
+                                                 << "'['";
+        QTest::newRow("equals-in-key") << "s"
+                                       << "a=b"
+                                       << "1"
+                                       << "'='";
+    }
+    void whatCannotBeReadBackIsRefused()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("seal.ini");
+        const QByteArray bytes("[SQLSERVER]\r\nSEALBASE=SEAL\r\nSERVER=10.1.0.5\r\n[s]\r\na=0\r\n");
+        writeBytes(path, bytes);
+        QString error;
+        QVERIFY(!IniFile::write(path, section, key, value, &error));
+        QVERIFY2(error.contains(named), qPrintable(error));
+        QCOMPARE(readBytes(path), bytes);
+    }
+
+    void writeThatWouldChangeTheFilesEncodingIsRefused()
+    {
+        // Cyrillic beside Chinese in a UTF-8 file without BOM would make the whole file read as GBK
+        QTemporaryDir dir;
+        const QString path = dir.filePath("seal.ini");
+        const QByteArray bytes = QString("[USER]\nMODE=日志输出\n").toUtf8();
+        writeBytes(path, bytes);
+        QString error;
+        QVERIFY(!IniFile::write(path, "USER", "NAME", "Иван", &error));
+        QVERIFY2(error.contains("would not read back"), qPrintable(error));
+        QCOMPARE(readBytes(path), bytes);
+        QCOMPARE(IniFile::read(path, "USER", "MODE").value(), "日志输出");
+    }
+
+    void writingWhatTheFileYieldsChangesNothing_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << "SEAL";
+        QTest::newRow("blanks-at-the-edges") << "  x y\t";
+        QTest::newRow("in-double-quotes") << "\"x\"";
+        QTest::newRow("in-single-quotes") << "'x'";
+        QTest::newRow("lone-quote") << "\"";
+        QTest::newRow("empty") << "";
+        QTest::newRow("chinese") << "城东 支行";
+    }
+    void writingWhatTheFileYieldsChangesNothing()
+    {
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("seal.ini");
+        writeBytes(path, gbk("[用户]\r\nMODE=普通银行\r\n"));
+        QVERIFY(IniFile::write(path, "用户", "K", value));
+        const QByteArray once = readBytes(path);
+        QCOMPARE(IniFile::read(path, "用户", "K").value(), value);
+        QVERIFY(IniFile::write(path, "用户", "K", value));
+        QVERIFY(IniFile::write(path, "用户", "k", value));
+        QCOMPARE(readBytes(path), once);
+    }
+
+    // a file already holding the quoted form of a plain value yields that value: nothing to write
+    void quotedFormOfTheSameValueIsLeftAlone()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("seal.ini");
+        writeBytes(path, "[s]\na=\"SEAL\"\nb= x \n");
+        QVERIFY(IniFile::write(path, "s", "a", "SEAL"));
+        QVERIFY(IniFile::write(path, "s", "b", "x"));
+        QCOMPARE(readBytes(path), QByteArray("[s]\na=\"SEAL\"\nb= x \n"));
     }
 
     void bareNamesLiveInTheSystemFolder()

@@ -289,7 +289,7 @@ template <class Server> void expectGivesUpWithinSeconds(const char *kind)
     timer.start();
     connection.open(QStringLiteral("Server=127.0.0.1:%1;Database=SEAL").arg(server.port()),
                     QStringLiteral("sa"), QStringLiteral("Silent-Secret-1"), true);
-    EXPECT_LT(timer.elapsed(), 12000);
+    EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_NE(connection.errorCode(), 0);
     EXPECT_FALSE(connection.errorText().contains(QStringLiteral("Silent-Secret-1")));
 }
@@ -305,11 +305,7 @@ TEST_P(ServerKinds, unreachableServerGivesUpWithinSeconds)
 
 TEST_P(ServerKinds, silentServerGivesUpWithinSeconds)
 {
-    // FreeTDS's Sybase login (TDS 5.0) waits for a server that accepted the connection without end. The one
-    // expected skip of the suite, named in support/ExpectedSkips.cpp; remove both once the login has a limit.
-    if (QByteArray(GetParam()).startsWith("SYBASE"))
-        GTEST_SKIP()
-            << "FreeTDS's TDS 5.0 login has no time limit against a server that accepts and never answers";
+    // FreeTDS's own limit of the Sybase login (TDS 5.0) would wait without end here.
     expectGivesUpWithinSeconds<Silent>(GetParam());
 }
 

@@ -282,6 +282,26 @@ TEST_F(DemoDatabaseTest, aDamagedOrOutdatedDatabaseIsBuiltAgain)
     EXPECT_TRUE(demo.builtDatabase());
 }
 
+TEST_F(DemoDatabaseTest, anotherNumberOfBusinessRowsBuildsTheDatabaseAgain)
+{
+    DemoDatabase demo(folder(), kAnchor);
+    ASSERT_TRUE(demo.prepare());
+    demo.setBusinessRows(2500);
+    ASSERT_TRUE(demo.prepare()) << demo.errorText().toStdString();
+    EXPECT_TRUE(demo.builtDatabase());
+    {
+        DirectSqlite db(demo.databasePath());
+        EXPECT_EQ(db.rows(QStringLiteral("select ID from ywlog")).size(), 2500);
+        // The browser sorts and pages by date through an index.
+        EXPECT_EQ(db.rows(QStringLiteral("select name from sqlite_master where type = 'index' and "
+                                         "tbl_name = 'ywlog' and sql like '%Opdate%'"))
+                      .size(),
+                  1);
+    }
+    ASSERT_TRUE(demo.prepare());
+    EXPECT_FALSE(demo.builtDatabase());
+}
+
 TEST_F(DemoDatabaseTest, theSameBusinessDateGivesTheSameRows)
 {
     DemoDatabase a(QDir(m_dir.path()).filePath(QStringLiteral("a")), kAnchor);

@@ -1,5 +1,10 @@
-// The demo program as the main command runs it: first run creates the demo folder, the second reuses it.
+// The demo program as the main command runs it: first run creates the demo folder, the second reuses it;
+// headless runs end with an outcome line whatever the dialog asks.
+#include "DemoDatabase.h"
+
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -11,45 +16,83 @@ class DemoProgramTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void firstRunCreatesTheFolderAndTheSecondReusesIt();
     void unknownMemberIsRefusedBeforeAnythingIsMade();
+    void headlessRunAnswersEveryMessageAndEnds_data();
+    void headlessRunAnswersEveryMessageAndEnds();
+    void timeLimitEndsARunThatIsStillWaiting();
+    void headlessRunWithoutAQuerySavesTheWindowAndEnds();
+    void withoutADisplaySaysWhatToDo();
 
 private:
     struct Run
     {
         int exitCode = -1;
+        bool finished = false;
+        qint64 milliseconds = 0;
         QString out;
         QString err;
     };
-    Run run(const QStringList &arguments, const QString &folder);
+    Run run(const QStringList &arguments, const QString &folder, bool display = true);
+    QString folderWith(const char *name, const QByteArray &mode, const QByteArray &bankLevel);
 
     QTemporaryDir m_dir;
 };
 
-DemoProgramTest::Run DemoProgramTest::run(const QStringList &arguments, const QString &folder)
+void DemoProgramTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+DemoProgramTest::Run DemoProgramTest::run(const QStringList &arguments, const QString &folder, bool display)
 {
     QProcess demo;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TARNEX_DEMO_DIR"), folder);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (display)
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    else
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("TARNEX_SYSTEM_DIR"));
     demo.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
     demo.start(QStringLiteral(TARNEX_DEMO_PROGRAM), arguments);
     Run r;
-    if (!demo.waitForFinished(60000)) {
+    r.finished = demo.waitForFinished(60000);
+    r.milliseconds = clock.elapsed();
+    if (!r.finished) {
         demo.kill();
         demo.waitForFinished();
-        return r;
+    } else {
+        r.exitCode = demo.exitStatus() == QProcess::NormalExit ? demo.exitCode() : -1;
     }
-    r.exitCode = demo.exitStatus() == QProcess::NormalExit ? demo.exitCode() : -1;
     r.out = QString::fromUtf8(demo.readAllStandardOutput());
     r.err = QString::fromUtf8(demo.readAllStandardError());
     return r;
 }
 
+// A demo folder whose seal.ini names the profile and the bank level.
+QString DemoProgramTest::folderWith(const char *name, const QByteArray &mode, const QByteArray &bankLevel)
+{
+    const QString folder = QDir(m_dir.path()).filePath(QLatin1String(name));
+    DemoDatabase demo(folder);
+    if (!demo.prepare())
+        return QString();
+    QFile ini(demo.sealIniPath());
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    ini.write(DemoDatabase::sealIniText()
+                  .replace(QByteArray("MODE=普通银行"), "MODE=" + mode)
+                  .replace("BankLevel=1", "BankLevel=" + bankLevel));
+    return folder;
+}
+
 void DemoProgramTest::firstRunCreatesTheFolderAndTheSecondReusesIt()
 {
-    QVERIFY(m_dir.isValid());
     const QString folder = QDir(m_dir.path()).filePath(QStringLiteral("demo"));
     const QString shots = QDir(m_dir.path()).filePath(QStringLiteral("shot"));
     const QString database = QDir(folder).filePath(QStringLiteral("tarnex-demo.db"));
@@ -58,18 +101,23 @@ void DemoProgramTest::firstRunCreatesTheFolderAndTheSecondReusesIt()
         run({QStringLiteral("--screenshot"), shots, QStringLiteral("showAcc"), QStringLiteral("19")}, folder);
     QVERIFY2(first.exitCode == 0, qPrintable(first.err));
     QVERIFY2(first.out.contains(QStringLiteral("created ") + database), qPrintable(first.out));
+    QVERIFY2(first.out.contains(QStringLiteral("showAcc 19: SQLStr=[ Where AccNo like '%'] 共 400 行")),
+             qPrintable(first.out));
     for (const char *file : {"seal.ini", "CONVERT.INI", "tarnex-demo.db"})
         QVERIFY2(QFileInfo(QDir(folder).filePath(QLatin1String(file))).isFile(), file);
-    const QImage window(shots + QStringLiteral("-window.png"));
+    // Each query's pictures have names of their own.
+    const QImage window(shots + QStringLiteral("-showAcc-window.png"));
     QVERIFY(!window.isNull());
     QVERIFY(window.width() > 600 && window.height() > 400);
-    QVERIFY(QFileInfo::exists(shots + QStringLiteral("-dialog.png")));
+    QVERIFY(QFileInfo::exists(shots + QStringLiteral("-showAcc-dialog.png")));
 
     const QDateTime built = QFileInfo(database).lastModified();
     const Run second = run({QStringLiteral("--screenshot"), shots, QStringLiteral("showDate")}, folder);
     QVERIFY2(second.exitCode == 0, qPrintable(second.err));
     QVERIFY2(second.out.contains(QStringLiteral("using ") + database), qPrintable(second.out));
     QCOMPARE(QFileInfo(database).lastModified(), built);
+    QVERIFY(QFileInfo::exists(shots + QStringLiteral("-showDate-dialog.png")));
+    QVERIFY(QFileInfo::exists(shots + QStringLiteral("-showAcc-dialog.png")));
 }
 
 void DemoProgramTest::unknownMemberIsRefusedBeforeAnythingIsMade()
@@ -79,6 +127,77 @@ void DemoProgramTest::unknownMemberIsRefusedBeforeAnythingIsMade()
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains(QStringLiteral("unknown member showEverything")), qPrintable(r.err));
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+void DemoProgramTest::headlessRunAnswersEveryMessageAndEnds_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QByteArray>("bankLevel");
+    QTest::addColumn<QStringList>("query");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("profile-54-refuses-a-query-without-conditions")
+        << QByteArray("PROFILE54") << QByteArray("1") << QStringList{}
+        << QStringLiteral("请输入查询条件! -> 确定") << QStringLiteral("showComplex YWRZ: SQLStr=[] 已取消");
+    QTest::newRow("bank-level-2-asks-first-and-no-is-the-default")
+        << QByteArray("普通银行") << QByteArray("2") << QStringList{"showAcc", "19"}
+        << QStringLiteral("是否继续？ -> 否(N)") << QStringLiteral("showAcc 19: SQLStr=[] 已取消");
+}
+
+void DemoProgramTest::headlessRunAnswersEveryMessageAndEnds()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(QByteArray, bankLevel);
+    QFETCH(QStringList, query);
+    QFETCH(QString, message);
+    QFETCH(QString, outcome);
+    const QString folder = folderWith(QTest::currentDataTag(), mode, bankLevel);
+    QVERIFY(!folder.isEmpty());
+    const QString shots = QDir(m_dir.path()).filePath(QStringLiteral("asked"));
+    const Run r = run(QStringList{QStringLiteral("--screenshot"), shots, QStringLiteral("--time-limit"),
+                                  QStringLiteral("20")} +
+                          query,
+                      folder);
+    QVERIFY2(r.finished && r.milliseconds < 20000, "the run did not end by itself");
+    QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+    QVERIFY2(r.out.contains(message), qPrintable(r.out));
+    QVERIFY2(r.out.contains(outcome), qPrintable(r.out));
+}
+
+// The stand-in operator waits half a second before it confirms a dialog and again before it cancels one that
+// stays open, so a one-second limit always comes first: whatever is open is closed and the run still ends
+// with its outcome line.
+void DemoProgramTest::timeLimitEndsARunThatIsStillWaiting()
+{
+    const QString folder = folderWith("limited", "普通银行", "2");
+    QVERIFY(!folder.isEmpty());
+    const Run r = run({QStringLiteral("--time-limit"), QStringLiteral("1"), QStringLiteral("showAcc"),
+                       QStringLiteral("19")},
+                      folder);
+    QVERIFY2(r.finished && r.milliseconds < 15000, "the run did not end by itself");
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.out.contains(QStringLiteral("no outcome within 1 s")), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("showAcc 19: SQLStr=[] 已取消")), qPrintable(r.out));
+}
+
+void DemoProgramTest::headlessRunWithoutAQuerySavesTheWindowAndEnds()
+{
+    const QString folder = QDir(m_dir.path()).filePath(QStringLiteral("none"));
+    const QString shots = QDir(m_dir.path()).filePath(QStringLiteral("quiet"));
+    const Run r = run({QStringLiteral("--screenshot"), shots, QStringLiteral("none")}, folder);
+    QVERIFY2(r.finished && r.exitCode == 0, qPrintable(r.err));
+    QVERIFY(!QImage(shots + QStringLiteral("-none-window.png")).isNull());
+}
+
+void DemoProgramTest::withoutADisplaySaysWhatToDo()
+{
+    const QString folder = QDir(m_dir.path()).filePath(QStringLiteral("nodisplay"));
+    const Run r = run({}, folder, false);
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("QT_QPA_PLATFORM=offscreen")) &&
+                 r.err.contains(QStringLiteral("xvfb-run")),
+             qPrintable(r.err));
 }
 
 QTEST_MAIN(DemoProgramTest)

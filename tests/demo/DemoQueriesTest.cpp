@@ -1,6 +1,7 @@
 // Every filter text the dialogs produce, typed in as an operator would, runs on the demo database and returns
 // exactly the rows an independent reading of the data expects.
 #include "DemoDatabase.h"
+#include "DemoSample.h"
 #include "DemoWindow.h"
 #include "HostQuery.h"
 #include "QueryKind.h"
@@ -39,7 +40,7 @@ using Row = QVariantMap; // column names in lower case
 using Operate = std::function<void(QWidget *dialog)>;
 using Expect = std::function<bool(const Row &row)>;
 
-const QDate kAnchor(2025, 6, 30);
+using DemoSample::kAnchor;
 
 QString text(const Row &row, const char *column)
 {
@@ -49,22 +50,13 @@ QString text(const Row &row, const char *column)
 // The whole table as it is in the file, read past the component.
 QList<Row> readTable(const QString &file, const QString &table)
 {
-    const QString name = QStringLiteral("expect-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QList<Row> rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.open();
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("select * from ") + table);
-        while (q.next()) {
-            Row row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row.insert(q.record().fieldName(i).toLower(), q.value(i));
-            rows.append(row);
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
+    DemoSample::read(file, QStringLiteral("select * from ") + table, [&rows](const QSqlRecord &record) {
+        Row row;
+        for (int i = 0; i < record.count(); ++i)
+            row.insert(record.fieldName(i).toLower(), record.value(i));
+        rows.append(row);
+    });
     return rows;
 }
 
@@ -370,9 +362,9 @@ private:
 void DemoQueriesTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_demo = std::make_unique<DemoDatabase>(m_dir.path(), kAnchor);
-    QVERIFY2(m_demo->prepare(), qPrintable(m_demo->errorText()));
-    m_demo->activate();
+    QString error;
+    m_demo = DemoSample::prepare(m_dir.path(), &error);
+    QVERIFY2(m_demo, qPrintable(error));
 }
 
 void DemoQueriesTest::init()
@@ -478,7 +470,7 @@ void DemoQueriesTest::windowShowsTheRowsAndCancelled()
                   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d,
                                   Qt::Key_Escape);
               });
-    QCOMPARE(status->text(), QStringLiteral("cancelled"));
+    QCOMPARE(status->text(), QStringLiteral("已取消"));
     QCOMPARE(table->model()->rowCount(), 0);
     QCOMPARE(sqlStr->toPlainText(), QString());
 }

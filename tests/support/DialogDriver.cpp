@@ -93,6 +93,19 @@ void drop(QWidget *dialog, const char *name, const QString &text)
     QApplication::sendEvent(edit, &dropped);
 }
 
+void paste(QWidget *dialog, const char *name, const QString &text)
+{
+    focus(dialog, name);
+    QWidget *field = control(dialog, name);
+    auto *edit = qobject_cast<QLineEdit *>(field);
+    if (!edit && field)
+        edit = field->findChild<QLineEdit *>();
+    if (!edit)
+        return;
+    edit->selectAll();
+    edit->insert(text);
+}
+
 void press(QWidget *dialog, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QWidget *target = dialog->focusWidget() ? dialog->focusWidget() : dialog;

@@ -31,6 +31,9 @@ void type(QWidget *dialog, const char *name, const QString &text);
 /// Focuses the named field and drops text onto it, as a drag from another program does; a drop delivers the
 /// text as it stands, NUL and unpaired surrogates included.
 void drop(QWidget *dialog, const char *name, const QString &text);
+/// Focuses the named field (a line edit, or an editable combo box's) and pastes text over what it holds,
+/// as the clipboard would put it in: in one piece, whatever characters it holds.
+void paste(QWidget *dialog, const char *name, const QString &text);
 /// Presses and releases a key in the control that has the focus (or the dialog itself).
 void press(QWidget *dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 /// The objectName of the control with the focus inside dialog.

@@ -1,5 +1,7 @@
 #include "support/ExpectedSkips.h"
 
+#include <vector>
+
 namespace ExpectedSkips {
 
 namespace {
@@ -12,10 +14,8 @@ struct Expected
 };
 
 // Each entry names one case and the reason it cannot run on this platform; remove it once the reason is gone.
-const Expected expected[] = {
-    {"db_DbConnection", "Kinds/ServerKinds.silentServerGivesUpWithinSeconds/SYBASE",
-     "FreeTDS's TDS 5.0 login has no time limit against a server that accepts and never answers"},
-};
+// There is none at present.
+const std::vector<Expected> expected;
 
 } // namespace
 

@@ -2,6 +2,13 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <csignal>
+
+#include <sys/types.h>
 
 std::unique_ptr<MariaDbServer> MariaDbServer::fromEnvFile(const QString &path, QString *whyNot)
 {
@@ -73,15 +80,56 @@ MariaDbServer::~MariaDbServer()
     stop();
 }
 
+bool MariaDbServer::silence(bool silent)
+{
+    if (m_privateFolder.isEmpty())
+        return false;
+    QFile pidFile(m_privateFolder + QStringLiteral("/mysqld.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return false;
+    const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+    return pid > 0 && ::kill(pid, silent ? SIGSTOP : SIGCONT) == 0;
+}
+
 bool MariaDbServer::stop()
 {
     if (m_privateFolder.isEmpty())
         return false;
+    silence(false); // a frozen server would not hear the request to stop
     QProcess process;
     process.start(QStringLiteral("bash"),
                   {qEnvironmentVariable("TARNEX_MARIADB_SCRIPT"), QStringLiteral("stop"), m_privateFolder});
     const bool ok = process.waitForFinished(60000) && process.exitCode() == 0;
     m_privateFolder.clear();
+    return ok;
+}
+
+bool MariaDbServer::run(const QStringList &statements, QString *why) const
+{
+    const QString name = QStringLiteral("tarnex-test-admin-%1").arg(port);
+    bool ok = true;
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QMARIADB"), name);
+        admin.setHostName(host);
+        admin.setPort(port);
+        admin.setUserName(user);
+        admin.setPassword(password);
+        if (!admin.open()) {
+            *why = admin.lastError().text();
+            ok = false;
+        }
+        QSqlQuery query(admin);
+        for (const QString &statement : statements) {
+            if (!ok)
+                break;
+            if (!query.exec(statement)) {
+                *why = statement + QStringLiteral(": ") + query.lastError().text();
+                ok = false;
+            }
+        }
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(name);
     return ok;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -21,6 +22,14 @@ public:
 
     /// Stops a private server (nothing for the shared one); true once it is down.
     bool stop();
+
+    /// Freezes a private server (SIGSTOP): it still accepts connections and never answers, as a hung
+    /// server does; silence(false) lets it go on. False for the shared server or when the signal fails.
+    bool silence(bool silent);
+
+    /// Runs statements in order on an administrative connection of the test login; false with *why set at
+    /// the first that fails.
+    bool run(const QStringList &statements, QString *why) const;
 
     /// "host:port", as seal.ini's SERVER key takes it.
     QString server() const;

@@ -70,4 +70,19 @@ bool reactivate(QWidget *window)
     return QTest::qWaitForWindowActive(window, 2000);
 }
 
+QString closingAnyMessage(const std::function<void()> &body)
+{
+    // the timer fires inside the exec() of a box, if one shows, or right after body
+    auto shown = std::make_shared<QString>();
+    QTimer::singleShot(0, [shown] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            *shown = box->text();
+            box->reject();
+        }
+    });
+    body();
+    QCoreApplication::processEvents();
+    return *shown;
+}
+
 } // namespace ModalDriver

@@ -27,6 +27,10 @@ struct Message
 /// Answers the next message box with answer and records what it showed in *out.
 void answerNextMessage(QMessageBox::StandardButton answer, Message *out, int timeoutMs = 5000);
 
+/// Runs body, which should show no message box; one that shows anyway is closed, and its text is returned
+/// (empty when none showed).
+QString closingAnyMessage(const std::function<void()> &body);
+
 /// Does what the window manager does when a box over window closes: activates window again.
 bool reactivate(QWidget *window);
 

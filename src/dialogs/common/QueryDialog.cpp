@@ -156,6 +156,13 @@ QLabel *QueryDialog::label(const char *name, const QString &text, QWidget *buddy
     return l;
 }
 
+QLabel *QueryDialog::label(const char *name, int index, const QString &text, QWidget *buddy)
+{
+    QLabel *l = label(name, text, buddy);
+    l->setProperty("Index", index);
+    return l;
+}
+
 void QueryDialog::nameControl(QWidget *widget, const char *name, int tabIndex)
 {
     widget->setObjectName(QLatin1String(name));

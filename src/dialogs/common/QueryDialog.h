@@ -101,6 +101,8 @@ protected:
     }
     /// A label; with a buddy, assistive tools name that field by the label's text.
     QLabel *label(const char *name, const QString &text, QWidget *buddy = nullptr);
+    /// One of several labels of one name, told apart by its Index property.
+    QLabel *label(const char *name, int index, const QString &text, QWidget *buddy = nullptr);
     /// Called once the controls exist: takes their keys, sets Qt's tab chain from the tab positions and
     /// keeps Qt's own dialog keys out.
     void finishControls(std::vector<KeyRule> rules, int closeKeys);

@@ -68,7 +68,8 @@ frmHYLog::frmHYLog(QWidget *parent)
          {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end},
          {indexed("Label1", 1, QStringLiteral("操作类型:"), m_opTypeCode), m_opTypeCode, m_opShow}},
         {m_ok, m_cancel});
-    layout->addWidget(m_legend);
+    // The legend stands below the fields, above the buttons.
+    layout->insertWidget(1, m_legend);
 
     // The name follows the code on every change of the text, typed, pasted or dropped.
     connect(m_opTypeCode, &QLineEdit::textChanged, this, &frmHYLog::showOpName);

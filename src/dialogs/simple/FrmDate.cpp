@@ -22,9 +22,9 @@ FrmDate::FrmDate(QWidget *parent)
     auto *frame = new QFrame(this);
     frame->setFrameShape(QFrame::StyledPanel);
     auto *grid = new QGridLayout(frame);
-    grid->addWidget(label("lblStart", QStringLiteral("起始日期")), 0, 0);
+    grid->addWidget(label("lblStart", QStringLiteral("起始日期"), m_start), 0, 0);
     grid->addWidget(m_start, 0, 1);
-    grid->addWidget(label("lblEnd", QStringLiteral("截止日期")), 1, 0);
+    grid->addWidget(label("lblEnd", QStringLiteral("截止日期"), m_end), 1, 0);
     grid->addWidget(m_end, 1, 1);
     grid->addWidget(label("Label5", QStringLiteral("日期输入格式：yyyy - mm - dd")), 2, 0, 1, 2);
 

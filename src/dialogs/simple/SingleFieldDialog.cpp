@@ -84,14 +84,15 @@ SingleFieldDialog::SingleFieldDialog(const Variant &variant, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(8);
     if (variant.instruction) {
-        QLabel *instruction = label("Label2", text(variant.instruction));
+        QLabel *instruction = label("Label2", text(variant.instruction), m_field);
         instruction->setWordWrap(true);
         instruction->setMinimumWidth(instruction->fontMetrics().averageCharWidth() * 44);
         layout->addWidget(instruction);
     }
     m_field->setMinimumWidth(m_field->fontMetrics().averageCharWidth() * 36);
     layout->addWidget(m_field);
-    layout->addWidget(label("Label1", text(variant.hint)));
+    // The instruction names the field; without one, the hint under it does.
+    layout->addWidget(label("Label1", text(variant.hint), variant.instruction ? nullptr : m_field));
 
     finishControls({{variant.field, KeyMove::Submit, KeyMove::Pass, KeyMove::Pass}},
                    EscCloses | KeypadStarCloses);

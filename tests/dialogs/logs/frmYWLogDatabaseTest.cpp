@@ -5,6 +5,9 @@
 #include <tarnex/CTarnex.h>
 #include <tarnex/tarnex.h>
 
+#include <QCheckBox>
+#include <QMessageBox>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -140,6 +143,30 @@ TEST_P(YWLogFiltersOn, plainInputFindsItsRow)
         {"plain", QStringLiteral("6222*"), QStringLiteral("1001"), QStringLiteral("开户"), {}, {}, {}});
     EXPECT_EQ(ids(QStringLiteral("select id from ywlog") + filter),
               QStringList{QString::number(m_rowCount - 1)});
+}
+
+// The branch table goes away after the dialog opened: checking the typed branch fails, which is the
+// database's failure, not a missing branch; the dialog stays open with the focus in the branch field.
+TEST_P(YWLogFiltersOn, failedBranchCheckShowsTheDatabaseFailure)
+{
+    m_config->write(m_db->sealIni("[USER]\r\nMODE=PROFILE65\r\n"));
+    CTarnex t;
+    QString shown;
+    QString focusAfter;
+    DialogDriver::drive([&](QWidget *d) {
+        ASSERT_TRUE(m_db->exec(QStringLiteral("drop table WDDZ")));
+        DialogDriver::type(d, "txtWdh", QStringLiteral("001"));
+        qobject_cast<QCheckBox *>(DialogDriver::control(d, "chkSub"))->setChecked(true);
+        shown = DialogDriver::answerMessage(d, QMessageBox::Ok, [&] { DialogDriver::click(d, "BtnOk"); });
+        focusAfter = DialogDriver::focused(d);
+        DialogDriver::click(d, "BtnCancel");
+    });
+    t.showComplex(QStringLiteral("YWRZ"), {1}, {QStringLiteral("开户")}, {}, {}, 1, 0, 4, 19, 0, true, false);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Warning|系统提示|读取网点对照表失败:")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("WDDZ"), Qt::CaseInsensitive)) << shown.toStdString();
+    EXPECT_EQ(focusAfter, QStringLiteral("txtWdh"));
+    EXPECT_EQ(t.SQLStr(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, YWLogFiltersOn,

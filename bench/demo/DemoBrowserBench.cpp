@@ -1,0 +1,106 @@
+// The demo's log browser over a business log of many rows (1,000,000 by default): the time to open the
+// unrestricted business log query, to scroll to its last row and to sort it by date, each until the rows
+// on the screen are painted; then the time to export every row to CSV. Run offscreen:
+//   QT_QPA_PLATFORM=offscreen bench_demo_browser [ROWS [FOLDER]]
+// FOLDER keeps the demo folder (and its database) for the next run; by default a temporary one is used.
+#include "DemoDatabase.h"
+#include "DemoWindow.h"
+#include "PagedSqlModel.h"
+#include "QueryKind.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// What frmYWLog returns when the operator enters nothing.
+const char kEverything[] =
+    " where  ACCNO  LIKE  '%'  and (Opcode Like '%')  And  OPTYPE  LIKE  '%'   And Opdate "
+    "Between '1980-01-01' And '3000-01-01'";
+
+double timed(QTableView *table, const std::function<void()> &step)
+{
+    QElapsedTimer clock;
+    clock.start();
+    step();
+    QApplication::processEvents();
+    table->viewport()->repaint();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void report(const char *what, std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-28s median %8.1f ms   worst %8.1f ms\n", what, ms[ms.size() / 2], ms.back());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int rows = args.size() > 1 ? args.at(1).toInt() : 1000000;
+    QTemporaryDir temporary;
+    const QString folder = args.size() > 2 ? args.at(2) : temporary.path();
+
+    DemoDatabase demo(folder);
+    demo.setBusinessRows(rows);
+    QElapsedTimer build;
+    build.start();
+    if (!demo.prepare()) {
+        std::fprintf(stderr, "%s\n", qPrintable(demo.errorText()));
+        return 1;
+    }
+    demo.activate();
+    std::printf("database with %d business log rows %s in %.1f s\n", rows,
+                demo.builtDatabase() ? "built" : "reused", double(build.elapsed()) / 1000);
+
+    DemoWindow window(demo.folder());
+    window.show();
+    QApplication::processEvents();
+    auto *table = window.findChild<QTableView *>(QStringLiteral("rows"));
+    auto *model = qobject_cast<PagedSqlModel *>(table->model());
+    const QueryKind business =
+        *QueryKind::fromArguments({QStringLiteral("showComplex"), QStringLiteral("YWRZ")});
+
+    std::vector<double> open, end, sortUp, sortDown;
+    for (int run = 0; run < 5; ++run) {
+        open.push_back(timed(table, [&] { window.showFilter(business, QString::fromLatin1(kEverything)); }));
+        if (model->rowCount() != rows) {
+            std::fprintf(stderr, "%d rows shown, %d expected: %s\n", model->rowCount(), rows,
+                         qPrintable(window.lastOutcome()));
+            return 1;
+        }
+        end.push_back(timed(table, [&] { table->scrollToBottom(); }));
+        const int date = int(model->columnNames().indexOf(QStringLiteral("Opdate")));
+        sortUp.push_back(timed(table, [&] { table->sortByColumn(date, Qt::AscendingOrder); }));
+        sortDown.push_back(timed(table, [&] { table->sortByColumn(date, Qt::DescendingOrder); }));
+    }
+    report("open (count and first page)", open);
+    report("scroll to the last row", end);
+    report("sort by date, ascending", sortUp);
+    report("sort by date, descending", sortDown);
+
+    // Once: every row to a CSV file, as the window's export writes it.
+    const QString csv = QDir(temporary.path()).filePath(QStringLiteral("rows.csv"));
+    QElapsedTimer exportClock;
+    exportClock.start();
+    if (!window.exportCsv(csv)) {
+        std::fprintf(stderr, "%s\n", qPrintable(window.lastOutcome()));
+        return 1;
+    }
+    std::printf("%-28s %8.1f s, %.0f MB\n", "export every row to CSV", double(exportClock.elapsed()) / 1000,
+                double(QFileInfo(csv).size()) / 1e6);
+    return 0;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+namespace db {
+class DbConnection;
+}
+
+/// The rows of one statement for a view, read a page at a time as the view asks for them: a bank's log holds
+/// millions of rows, and a view shows a few dozen. The total comes from a count(*) over the same statement,
+/// so the scroll bar has its real size at once; a page is the statement with a limit and an offset, and a
+/// sort is the statement again with an order. Column titles come from the demo's column dictionary, the raw
+/// name in the tooltip.
+class PagedSqlModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPageRows = 256;
+
+    explicit PagedSqlModel(QObject *parent = nullptr);
+    ~PagedSqlModel() override;
+
+    /// Shows the rows of statement over connection (kept for the pages); table names the dictionary of the
+    /// column titles. False with error() when the statement cannot run; the model is empty then.
+    bool setStatement(std::unique_ptr<db::DbConnection> connection, const QString &statement,
+                      const QString &table);
+    /// No rows, no columns, no connection.
+    void clear();
+
+    QString statement() const { return m_statement; }
+    QString error() const { return m_error; }
+    /// The raw column names of the result.
+    QStringList columnNames() const { return m_columns; }
+    /// The column's title in words.
+    QString columnTitle(int column) const;
+    /// The database column the rows are ordered by (empty: the statement's own order).
+    QString sortColumn() const;
+    Qt::SortOrder sortOrder() const { return m_order; }
+    /// Statements run for pages since the last setStatement (for the tests of reading on demand).
+    int pagesRead() const { return m_pagesRead; }
+
+    /// Every row of the result in the current order, read past the page cache; row gets the values as texts
+    /// and returns false to stop. False with error() when the database fails (a stop is no failure).
+    bool forEachRow(const std::function<bool(const QStringList &row)> &row) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    QString orderedStatement() const;
+    const QList<QVariantList> *page(int number) const;
+
+    std::unique_ptr<db::DbConnection> m_connection;
+    QString m_statement;
+    QString m_table;
+    QStringList m_columns;
+    int m_rows = 0;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_order = Qt::AscendingOrder;
+    mutable QString m_error; // also the failure of a read for an export
+    mutable QHash<int, QList<QVariantList>> m_pages;
+    mutable QList<int> m_recent; // page numbers, the most recently used last
+    mutable int m_pagesRead = 0;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+// What the demo's tests share: a demo folder of a fixed business date, and the sample file read past the
+// demo's own code.
+#include "DemoDatabase.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+
+namespace DemoSample {
+
+/// The business date of the tests' sample rows: the same rows on every day the tests run.
+inline const QDate kAnchor(2025, 6, 30);
+
+/// Runs sql on the SQLite file through a connection of its own; row gets each record.
+inline void read(const QString &file, const QString &sql, const std::function<void(const QSqlRecord &)> &row)
+{
+    const QString name = QStringLiteral("expect-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery q(db);
+        q.exec(sql);
+        while (q.next())
+            row(q.record());
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+/// A demo folder at folder, prepared and active for the component objects created after it; nothing, with
+/// *error, when it cannot be made.
+inline std::unique_ptr<DemoDatabase> prepare(const QString &folder, QString *error)
+{
+    auto demo = std::make_unique<DemoDatabase>(folder, kAnchor);
+    if (!demo->prepare()) {
+        *error = demo->errorText();
+        return nullptr;
+    }
+    demo->activate();
+    return demo;
+}
+
+} // namespace DemoSample
