@@ -39,6 +39,11 @@ QWidget *control(QWidget *dialog, const char *name)
     return dialog->findChild<QWidget *>(QLatin1String(name));
 }
 
+QLineEdit *lineEdit(QWidget *dialog, const char *name)
+{
+    return qobject_cast<QLineEdit *>(control(dialog, name));
+}
+
 void focus(QWidget *dialog, const char *name)
 {
     if (QWidget *w = control(dialog, name))

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QLineEdit;
+
 /// Drives the query dialogs as an operator does: focus a named field, type, press keys, answer messages.
 namespace DialogDriver {
 
@@ -23,6 +25,8 @@ void drive(std::function<void(QWidget *dialog)> step);
 
 /// The named control of dialog (first of that name).
 QWidget *control(QWidget *dialog, const char *name);
+/// The named line edit of dialog (nullptr when the control is none).
+QLineEdit *lineEdit(QWidget *dialog, const char *name);
 /// Puts the focus into the named control as a mouse click would (the control left gets its focus-out).
 void focus(QWidget *dialog, const char *name);
 /// Focuses the named field, selects what it holds and types text over it, key by key (a NUL is inserted as

@@ -38,11 +38,6 @@ void show(CTarnex &t, bool showWdh = false, qint32 count = 4, const QStringList 
     t.showComplex(QStringLiteral("SJRZ"), kIds, names, {}, {}, count, 0, 4, 19, 8, showWdh);
 }
 
-QLineEdit *edit(QWidget *d, const char *name)
-{
-    return qobject_cast<QLineEdit *>(control(d, name));
-}
-
 } // namespace
 
 class frmSJLogTest : public QObject
@@ -170,7 +165,7 @@ private slots:
             if (showWdh) {
                 type(d, "txtWdh", branch);
             } else { // a hidden field the operator cannot reach still holds text
-                edit(d, "txtWdh")->setText(branch);
+                lineEdit(d, "txtWdh")->setText(branch);
                 focus(d, "txtWdh");
             }
             type(d, "TxtHy", QStringLiteral("0005"));
@@ -194,8 +189,8 @@ private slots:
         Qt::FocusPolicy policy = Qt::StrongFocus;
         QString afterTab, afterEnter;
         drive([&](QWidget *d) {
-            QLineEdit *app = edit(d, "TxtApp");
-            QLineEdit *name = edit(d, "AppShow");
+            QLineEdit *app = lineEdit(d, "TxtApp");
+            QLineEdit *name = lineEdit(d, "AppShow");
             readOnly = name->isReadOnly();
             policy = name->focusPolicy();
             legend = qobject_cast<QLabel *>(control(d, "Label5"))->text();
@@ -348,7 +343,7 @@ private slots:
                   << qobject_cast<QPushButton *>(control(d, "BtnOk"))->text()
                   << qobject_cast<QPushButton *>(control(d, "BtnCancel"))->text();
             for (const char *c : {"txtWdh", "TxtHy", "TxtApp"})
-                lengths << edit(d, c)->maxLength();
+                lengths << lineEdit(d, c)->maxLength();
             press(d, Qt::Key_Escape);
         });
         show(t, true);
