@@ -17,7 +17,12 @@ export QT_QPA_PLATFORM=offscreen
 log="$build/Testing/Temporary/LastTest.log"
 rm -f "$log"
 status=0
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$jobs" "$@" || status=$?
+summary="$build/ctest-summary.txt"
+set +e
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$jobs" "$@" | tee "$summary"
+ctest_status=${PIPESTATUS[0]}
+set -e
+[ "$ctest_status" = 0 ] || status=$ctest_status
 
 if [ -f "$log" ]; then
   skips=$(grep -E '^(SKIPPED \((expected on this platform|unexpected)\)|SKIP   : )' "$log" | sort -u || true)
@@ -31,7 +36,18 @@ fi
 
 # The fuzz targets, about a minute each, all at once (TARNEX_FUZZ_SECONDS; 0 leaves them out).
 fuzz_seconds=${TARNEX_FUZZ_SECONDS:-60}
+fuzz_passed=0
+fuzz_failed=0
 if [ "$fuzz_seconds" != 0 ]; then
-  bash scripts/fuzz.sh "$fuzz_seconds" || status=1
+  fuzz_log="$build/fuzz-summary.txt"
+  bash scripts/fuzz.sh "$fuzz_seconds" | tee "$fuzz_log" || status=1
+  fuzz_failed=$(grep -c '^fuzz: .* FAILED' "$fuzz_log" || true)
+  fuzz_passed=$(( $(grep -c '^fuzz: .*executions' "$fuzz_log" || true) - fuzz_failed ))
 fi
+
+# One closing line for the whole run: the CTest tests and the fuzz targets.
+read -r total failed < <(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2 \1/p' "$summary" | tail -1)
+total=${total:-0}
+failed=${failed:-0}
+echo "tests: $((total - failed + fuzz_passed)) passed, $((failed + fuzz_failed)) failed"
 exit "$status"

@@ -1,6 +1,6 @@
 // Median time from a CTarnex call to its dialog being shown and accepted by a scripted Enter, one row a call
-// (showAcc and the log dialogs over an SQLite branch table), where one is given beside its floor driven the
-// same way: a bare Qt dialog with the same kind of controls, which for a
+// (showAcc, every log dialog over an SQLite branch table, showComplexEx), where one is given beside its floor
+// driven the same way: a bare Qt dialog with the same kind of controls, which for a
 // dialog with a branch field also opens the same SQLite file and counts the branch table. Run offscreen:
 // QT_QPA_PLATFORM=offscreen.
 #include <tarnex/CTarnex.h>
@@ -237,6 +237,24 @@ int main(int argc, char **argv)
              return !t.SQLStr().isEmpty();
          },
          nullptr, nullptr, 0},
+        {"showComplex(SJRZ)",
+         [&] {
+             enterOnNextDialog("BtnOk");
+             t.showComplex(QStringLiteral("SJRZ"), {1, 2},
+                           {QStringLiteral("验印系统"), QStringLiteral("行员管理")}, {}, {}, 2, 0, 4, 19, 0,
+                           true);
+             return !t.SQLStr().isEmpty();
+         },
+         nullptr, nullptr, 0},
+        {"showComplex(ZGSQRZ)",
+         [&] {
+             enterOnNextDialog("Command1");
+             t.showComplex(QStringLiteral("ZGSQRZ"), {0, 1, 2},
+                           {QString(), QStringLiteral("挂失授权"), QStringLiteral("销户授权")}, {}, {}, 2, 0,
+                           4);
+             return !t.SQLStr().isEmpty();
+         },
+         nullptr, nullptr, 0},
         {"showComplex(ZPGLRZ)",
          [&] {
              enterOnNextDialog("CmdYes");
@@ -250,6 +268,13 @@ int main(int argc, char **argv)
          [&] {
              enterOnNextDialog("cmdOK", "maskEndDate", QStringLiteral("2009-11-12"));
              t.showComplex(QStringLiteral("SEALRESULTSTAT"), {}, {}, {}, {}, 0, 0, 4);
+             return !t.SQLStr().isEmpty();
+         },
+         nullptr, nullptr, 0},
+        {"showComplexEx(YJREQLOG)",
+         [&] {
+             enterOnNextDialog("cmdOK");
+             t.showComplexEx(QStringLiteral("YJREQLOG"));
              return !t.SQLStr().isEmpty();
          },
          nullptr, nullptr, 0},

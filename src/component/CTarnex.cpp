@@ -5,9 +5,12 @@
 #include "dialogs/logs/frmHYLog.h"
 #include "dialogs/logs/frmPJSBLog.h"
 #include "dialogs/logs/frmPTFHLog.h"
+#include "dialogs/logs/frmSJLog.h"
 #include "dialogs/logs/frmSealResultStat.h"
 #include "dialogs/logs/frmYWLog.h"
 #include "dialogs/logs/frmYYLog.h"
+#include "dialogs/logs/frmYjReqLog.h"
+#include "dialogs/logs/frmZGSQLog.h"
 #include "dialogs/logs/frmZPGLLog.h"
 #include "dialogs/simple/FrmDate.h"
 #include "dialogs/simple/FrmYJK.h"
@@ -17,9 +20,6 @@
 #include "dialogs/simple/frmWdh.h"
 
 #include <QCoreApplication>
-#include <QDialog>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -39,27 +39,6 @@ struct ComplexArgs
     bool ShowYJK = false;
     bool ShowOpCode = true;
 };
-
-void checkLength(qint32 length, const char *operation)
-{
-    if (length < 0)
-        throw tarnex::Error(tarnex::Error::InvalidPropertyValue,
-                            QStringLiteral("CTarnex.%1()").arg(QLatin1String(operation)),
-                            QStringLiteral("无效的属性值：最大长度不能为负数"));
-}
-
-// Stands in for a dialog this build does not have yet: a modal window named after the dialog class that
-// only closes, so that the call leaves an empty result.
-QString runPlaceholder(const QString &className)
-{
-    QDialog dialog;
-    dialog.setObjectName(className);
-    dialog.setWindowTitle(className);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(className, &dialog));
-    dialog.exec();
-    return QString();
-}
 
 // One call's dialog: created fresh, prepared (a failure there ends the call before anything is shown and
 // leaves the last filter text alone), shown modally, read, then closed and released.
@@ -175,6 +154,25 @@ void CTarnex::Private::runComplex(LogTypeRoute::Dialog dialog, const ComplexArgs
             f.showYwDes();
         });
         return;
+    case Dialog::SJLog:
+        sqlStr = runDialog<frmSJLog>([&](frmSJLog &f) {
+            f.ShowWDH = args.ShowWDH;
+            f.setMaxLength(QStringLiteral("TxtHy"), args.lClerkLen);
+            f.setAppId(args.arrTmpIdA);
+            f.setAppName(args.arrTmpDesA);
+            f.lAppCount = args.lTmpCountA;
+            f.showAppDes();
+        });
+        return;
+    case Dialog::ZGSQLog:
+        sqlStr = runDialog<frmZGSQLog>([&](frmZGSQLog &f) {
+            f.setMaxLength(QStringLiteral("TxtCha"), args.lClerkLen);
+            f.setZgsqId(args.arrTmpIdA);
+            f.setZgsqType(args.arrTmpDesA);
+            f.lZgsqCount = args.lTmpCountA;
+            f.showZgsqDes();
+        });
+        return;
     case Dialog::ZPGLLog:
         sqlStr = runDialog<frmZPGLLog>([&](frmZPGLLog &f) {
             f.setMaxLength(QStringLiteral("TxtHy"), args.lClerkLen);
@@ -247,12 +245,7 @@ void CTarnex::Private::runComplex(LogTypeRoute::Dialog dialog, const ComplexArgs
             f.setMaxLength(QStringLiteral("TxtAccNo"), args.lAccLen);
         });
         return;
-    default:
-        break;
     }
-    for (qint32 length : {args.lClerkLen, args.lAccLen, args.lChequeLen})
-        checkLength(length, "showComplex");
-    sqlStr = runPlaceholder(LogTypeRoute::className(dialog));
 }
 
 void CTarnex::showBranch(qint32 LWDHLen)
@@ -268,7 +261,8 @@ void CTarnex::showComplexEx(const QString &szLogType, qint32 lClerkLen, qint32 l
     guardedVoid([&] {
         if (szLogType.compare(QLatin1String("YJREQLOG"), Qt::CaseInsensitive) != 0)
             return;
-        d->sqlStr = runPlaceholder(QStringLiteral("frmYjReqLog"));
+        // The lengths are not the dialog's: its fields keep their own.
+        d->sqlStr = runDialog<frmYjReqLog>([](frmYjReqLog &) {});
     });
 }
 

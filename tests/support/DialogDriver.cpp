@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaEnum>
+#include <QMimeData>
 #include <QPointer>
 #include <QtTest/QTest>
 
@@ -35,6 +37,11 @@ void drive(std::function<void(QWidget *)> step)
 QWidget *control(QWidget *dialog, const char *name)
 {
     return dialog->findChild<QWidget *>(QLatin1String(name));
+}
+
+QLineEdit *lineEdit(QWidget *dialog, const char *name)
+{
+    return qobject_cast<QLineEdit *>(control(dialog, name));
 }
 
 void focus(QWidget *dialog, const char *name)
@@ -69,6 +76,26 @@ void type(QWidget *dialog, const char *name, const QString &text)
             QApplication::sendEvent(target, &up);
         }
     }
+}
+
+void drop(QWidget *dialog, const char *name, const QString &text)
+{
+    focus(dialog, name);
+    QWidget *w = control(dialog, name);
+    auto *edit = qobject_cast<QLineEdit *>(w);
+    if (!edit && w)
+        edit = w->findChild<QLineEdit *>();
+    if (!edit)
+        return;
+    QMimeData mime;
+    mime.setText(text);
+    const QPoint at = edit->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &move);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &dropped);
 }
 
 void paste(QWidget *dialog, const char *name, const QString &text)

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QLineEdit;
+
 /// Drives the query dialogs as an operator does: focus a named field, type, press keys, answer messages.
 namespace DialogDriver {
 
@@ -23,11 +25,16 @@ void drive(std::function<void(QWidget *dialog)> step);
 
 /// The named control of dialog (first of that name).
 QWidget *control(QWidget *dialog, const char *name);
+/// The named line edit of dialog (nullptr when the control is none).
+QLineEdit *lineEdit(QWidget *dialog, const char *name);
 /// Puts the focus into the named control as a mouse click would (the control left gets its focus-out).
 void focus(QWidget *dialog, const char *name);
 /// Focuses the named field, selects what it holds and types text over it, key by key (a NUL is inserted as
 /// a paste would bring it).
 void type(QWidget *dialog, const char *name, const QString &text);
+/// Focuses the named field and drops text onto it, as a drag from another program does; a drop delivers the
+/// text as it stands, NUL and unpaired surrogates included.
+void drop(QWidget *dialog, const char *name, const QString &text);
 /// Focuses the named field (a line edit, or an editable combo box's) and pastes text over what it holds,
 /// as the clipboard would put it in: in one piece, whatever characters it holds.
 void paste(QWidget *dialog, const char *name, const QString &text);

@@ -1,10 +1,13 @@
 #include "support/MariaDbServer.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <csignal>
 
@@ -88,7 +91,32 @@ bool MariaDbServer::silence(bool silent)
     if (!pidFile.open(QIODevice::ReadOnly))
         return false;
     const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
-    return pid > 0 && ::kill(pid, silent ? SIGSTOP : SIGCONT) == 0;
+    if (pid <= 0 || ::kill(pid, silent ? SIGSTOP : SIGCONT) != 0)
+        return false;
+    if (!silent)
+        return true;
+    // The signal arrives on its own time: a busy machine may let the server answer one more query first.
+    // Silent means every thread of the server is stopped.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
+        bool allStopped = true;
+        const QStringList threads =
+            QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &tid : threads) {
+            QFile stat(QStringLiteral("/proc/%1/task/%2/stat").arg(pid).arg(tid));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            if (close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'T')
+                allStopped = false;
+        }
+        if (allStopped && !threads.isEmpty())
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
 }
 
 bool MariaDbServer::stop()

@@ -12,7 +12,10 @@ QString bothCases(const QString &pattern, QLatin1String open, QLatin1String orLi
 
 QString logCondition(const QString &typed)
 {
-    const QString pattern = mdlTarnex::WildcardToLike(FilterValues::trimSpaces(typed));
+    // The quotes go before the empty test: a field holding only quotes sets no condition, rather than one
+    // that matches no branch.
+    const QString pattern =
+        mdlTarnex::WildcardToLike(mdlTarnex::LiteralText(FilterValues::trimSpaces(typed)));
     if (pattern == QLatin1String("%"))
         return pattern;
     return bothCases(pattern, QLatin1String("( wdh like '"), QLatin1String("' or wdh like '"));

@@ -12,9 +12,8 @@ namespace BranchPattern {
 QString bothCases(const QString &pattern, QLatin1String open, QLatin1String orLike);
 
 /// A log dialog's branch condition from its branch field: "( wdh like 'AB%' or wdh like 'ab%')" for ab*,
-/// "%" when the field matches every branch (nothing but spaces, a lone *). Spaces around the text are
-/// dropped, single quotes and backslashes too (WildcardToLike). The dialog appends it with its own joining
-/// text.
+/// "%" when the field matches every branch (nothing but spaces or quotes, a lone *). Spaces (U+0020) around
+/// the text are dropped, single quotes and backslashes too. The dialog appends it with its own joining text.
 QString logCondition(const QString &typed);
 
 } // namespace BranchPattern

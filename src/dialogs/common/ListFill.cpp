@@ -19,6 +19,9 @@ qint64 endOf(qint32 count, qint32 firstIndex)
 void checkCount(const QList<qint16> &ids, const QStringList &names, qint32 count, const QString &source,
                 qint32 firstIndex)
 {
+    // A count of 0 or less reads nothing, so it needs no entry, not even the unused ones before firstIndex.
+    if (count <= 0 && firstIndex >= 0)
+        return;
     const qint64 end = endOf(count, firstIndex);
     if (firstIndex < 0 || end > ids.size() || end > names.size())
         throw tarnex::Error(tarnex::Error::SubscriptOutOfRange, source,

@@ -4,9 +4,9 @@
 #include "component/mdlTarnex.h"
 #include "dialogs/common/DateRangeCheck.h"
 #include "dialogs/common/FilterValues.h"
-#include "dialogs/common/ListFill.h"
 #include "dialogs/common/LogFields.h"
 #include "dialogs/common/MaskedEdit.h"
+#include "dialogs/common/NumberedList.h"
 
 #include <tarnex/CSysCfg.h>
 
@@ -21,22 +21,6 @@ namespace {
 QString percentIfEmpty(const QString &value)
 {
     return value.isEmpty() ? QStringLiteral("%") : value;
-}
-
-// The number the typed code begins with (blanks before it and a sign allowed); 0 when it begins with none.
-int leadingNumber(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == QLatin1Char(' '))
-        ++i;
-    const bool negative = i < text.size() && text.at(i) == QLatin1Char('-');
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
-        ++i;
-    int value = 0;
-    // The field holds at most three characters, so no value can overflow.
-    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i)
-        value = value * 10 + (text.at(i).unicode() - '0');
-    return negative ? -value : value;
 }
 
 } // namespace
@@ -116,12 +100,8 @@ void frmHYLog::setOpId(const QList<qint16> &ids)
 
 void frmHYLog::showOpDes()
 {
-    ListFill::checkCount(m_opIds, m_opNames, lOpCount, QStringLiteral("frmHYLog.showOpDes()"));
-    QString legend;
-    for (qint32 i = 0; i < lOpCount; ++i)
-        legend +=
-            QString::number(m_opIds.at(i)) + QStringLiteral(": ") + m_opNames.at(i) + QStringLiteral("  ");
-    m_legend->setText(legend);
+    m_legend->setText(
+        NumberedList::legend(m_opIds, m_opNames, lOpCount, QStringLiteral("frmHYLog.showOpDes()")));
 }
 
 bool frmHYLog::showsBranch() const
@@ -131,20 +111,7 @@ bool frmHYLog::showsBranch() const
 
 void frmHYLog::showOpName()
 {
-    // The code is typed text like any other: its quotes and backslashes go before it is read or tested.
-    const QString code = mdlTarnex::LiteralText(m_opTypeCode->text());
-    QString name;
-    if (!code.isEmpty()) {
-        const int value = leadingNumber(code);
-        for (qint32 i = 0; i < lOpCount && i < m_opIds.size() && i < m_opNames.size(); ++i)
-            if (m_opIds.at(i) == value) {
-                name = m_opNames.at(i);
-                break;
-            }
-        if (name.isEmpty())
-            name = QStringLiteral("输入错误！");
-    }
-    m_opShow->setText(name);
+    m_opShow->setText(NumberedList::nameOf(m_opTypeCode->text(), m_opIds, m_opNames, lOpCount));
 }
 
 void frmHYLog::load()

@@ -60,6 +60,17 @@ TEST(ListFill, fromAFirstIndex)
     EXPECT_EQ(entries(box), QStringList({"=", "a=5", "b=6"}));
 }
 
+// A host that hands in no list at all (the defaults) gets an empty list box, whatever the first index.
+TEST(ListFill, countZeroReadsNothingFromAnyFirstIndex)
+{
+    QComboBox box;
+    ListFill::fill(box, {}, {}, 0, QStringLiteral("x.showDes()"), true, 1);
+    EXPECT_EQ(entries(box), QStringList({"="}));
+    EXPECT_NO_THROW(ListFill::checkCount({}, {}, 0, QStringLiteral("x.showDes()"), 1));
+    EXPECT_NO_THROW(ListFill::checkCount({1, 2}, {"a", "b"}, 2, QStringLiteral("x.showDes()")));
+    EXPECT_THROW(ListFill::checkCount({1, 2}, {"a"}, 2, QStringLiteral("x.showDes()")), tarnex::Error);
+}
+
 struct PastTheEnd
 {
     QList<qint16> ids;

@@ -1,5 +1,5 @@
 // What every log dialog with a branch field does alike, dialog by dialog: the no-condition rules of the
-// profile and level, the date refusal, the refused branch and Esc leave no result.
+// profile and level, the date refusal, the refused branch (where the branch expands) and Esc leave no result.
 #include "support/BranchTable.h"
 #include "support/DialogDriver.h"
 #include "support/TestConfig.h"
@@ -31,7 +31,8 @@ class LogDialogsSharedTest : public QObject
                       {QStringLiteral("丙"), QStringLiteral("丁")}, 2, 2, 4, 19, 4, true, true);
     }
 
-    static void addDialogs()
+    // withBranchExpansion: only the dialogs whose branch field can include the sub-organisations.
+    static void addDialogs(bool withBranchExpansion = false)
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("noInput");
@@ -44,6 +45,11 @@ class LogDialogsSharedTest : public QObject
                "And '3000-01-01' and chequeno between '0000' and 'zzzz'";
         QTest::newRow("HYRZ") << "HYRZ"
                               << " where (Opcode Like '%')    And OPTYPE  LIKE  '%' And Opdate Between "
+                                 "'1980-01-01' And '3000-01-01'";
+        if (withBranchExpansion)
+            return;
+        QTest::newRow("SJRZ") << "SJRZ"
+                              << " where (Opcode Like '%'  ) And APPNAME  LIKE  '%'  And Opdate Between "
                                  "'1980-01-01' And '3000-01-01'";
     }
 
@@ -121,7 +127,7 @@ private slots:
     }
 
     // The partial clause of a refused OK is never kept: Cancel afterwards gives the empty text.
-    void refusedBranchThenCancelLeavesNothing_data() { addDialogs(); }
+    void refusedBranchThenCancelLeavesNothing_data() { addDialogs(true); }
 
     void refusedBranchThenCancelLeavesNothing()
     {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+/// A list the operator chooses from by typing an entry's number (modules, teller operation types): the legend
+/// of its entries and the name of a typed number.
+namespace NumberedList {
+
+/// "1: A  2: B  " for entries 0 to count - 1. Throws tarnex::Error(SubscriptOutOfRange) with source when
+/// count is past either list.
+QString legend(const QList<qint16> &ids, const QStringList &names, qint32 count, const QString &source);
+
+/// The name of the first of entries 0 to count - 1 whose number the typed text gives, "输入错误！" when none
+/// has it, the empty text for an empty field. The number is read from the text without its quotes and
+/// backslashes: its leading digits (blanks and a sign before them allowed), 0 when it begins with none.
+QString nameOf(const QString &typed, const QList<qint16> &ids, const QStringList &names, qint32 count);
+
+} // namespace NumberedList
