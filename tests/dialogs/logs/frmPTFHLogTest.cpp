@@ -177,48 +177,6 @@ private slots:
                                      "请输入所要查询操作的开始日期 "}));
     }
 
-    void dateRefusalsKeepTheDialogOpen_data()
-    {
-        QTest::addColumn<QString>("start");
-        QTest::addColumn<QString>("end");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("focusAfter");
-        QTest::newRow("bad-start") << "20090230"
-                                   << ""
-                                   << "起始日期格式错误，请重新输入！"
-                                   << "MaskBoxKs";
-        QTest::newRow("bad-end") << ""
-                                 << "2009"
-                                 << "截止日期格式错误，请重新输入！"
-                                 << "MaskBoxJs";
-        QTest::newRow("end-before-start") << "20091113"
-                                          << "20091112"
-                                          << "截止日期不能小于起始日期，请重新输入！"
-                                          << "MaskBoxJs";
-    }
-
-    void dateRefusalsKeepTheDialogOpen()
-    {
-        QFETCH(QString, start);
-        QFETCH(QString, end);
-        QFETCH(QString, message);
-        QFETCH(QString, focusAfter);
-        TestConfig cfg(sealIni(0));
-        CTarnex t;
-        QString shown, focusedAfter;
-        drive([&](QWidget *d) {
-            type(d, "MaskBoxKs", start);
-            type(d, "MaskBoxJs", end);
-            shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "BtnOk"); });
-            focusedAfter = focused(d);
-            click(d, "BtnCancel");
-        });
-        show(t);
-        QCOMPARE(shown, QStringLiteral("Warning|提示信息|") + message + QStringLiteral("|Ok|Ok"));
-        QCOMPARE(focusedAfter, focusAfter);
-        QCOMPARE(t.SQLStr(), QString());
-    }
-
     void keysMoveAsTheTableSays()
     {
         TestConfig cfg(sealIni(0));
@@ -250,31 +208,7 @@ private slots:
         QCOMPARE(t.SQLStr(), kBase);
     }
 
-    // Esc closes from whichever field has the focus, as in the sister dialogs; the keypad * is typing here.
-    void escClosesFromAnyField_data()
-    {
-        QTest::addColumn<QString>("field");
-        for (const char *f : {"txtWdh", "TxtAccNo", "TxtHy", "MaskBoxJs", "BtnOk", "BtnCancel"})
-            QTest::newRow(f) << f;
-    }
-
-    void escClosesFromAnyField()
-    {
-        QFETCH(QString, field);
-        TestConfig cfg(sealIni(0));
-        CTarnex t;
-        drive([&](QWidget *d) { click(d, "BtnOk"); });
-        show(t);
-        QCOMPARE(t.SQLStr(), kBase);
-        drive([&](QWidget *d) {
-            type(d, "TxtAccNo", QStringLiteral("1"));
-            focus(d, field.toLatin1().constData());
-            press(d, Qt::Key_Escape);
-        });
-        show(t);
-        QCOMPARE(t.SQLStr(), QString());
-    }
-
+    // Esc from every field and the date refusals are in LogDialogsSharedTest; the keypad * is typing here.
     void keypadStarIsAWildcard()
     {
         TestConfig cfg(sealIni(0));

@@ -186,92 +186,20 @@ private slots:
         QCOMPARE(t.SQLStr(), clause("%", "%", "Dep"));
     }
 
-    void noConditionByProfileAndLevel()
+    // The no-condition rules themselves are in LogDialogsSharedTest; only this dialog's variant is here.
+    void ideographicSpaceIsATypedCondition()
     {
-        {
-            TestConfig cfg(ini(54, 2));
-            CTarnex t;
-            QString shown;
-            drive([&](QWidget *d) {
-                shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "BtnOk"); });
-                click(d, "BtnCancel");
-            });
-            show(t);
-            QCOMPARE(shown, QStringLiteral("Information|提示信息|请输入查询条件!|Ok|Ok"));
-            QCOMPARE(t.SQLStr(), QString());
-        }
-        {
-            TestConfig cfg(ini(0, 2));
-            CTarnex t;
-            QString first;
-            bool open = false;
-            drive([&](QWidget *d) {
-                first = answerMessage(d, QMessageBox::No, [&] { click(d, "BtnOk"); });
-                open = d->isVisible();
-                answerMessage(d, QMessageBox::Yes, [&] { click(d, "BtnOk"); });
-            });
-            show(t);
-            QCOMPARE(first,
-                     QStringLiteral(
-                         "Question|提示信息|未输入任何查询条件，查询可能需要很长时间，是否继续？|Yes|No|No"));
-            QVERIFY(open);
-            QCOMPARE(t.SQLStr(), kNoInput);
-        }
-        {
-            // An ideographic space is a typed condition, not an empty field: no question.
-            TestConfig cfg(ini(0, 2));
-            CTarnex t;
-            QString shown;
-            drive([&](QWidget *d) {
-                type(d, "TxtHy", QStringLiteral("\u3000"));
-                shown = answerMessage(d, QMessageBox::No, [&] { click(d, "BtnOk"); });
-            });
-            show(t);
-            QCOMPARE(shown, QStringLiteral("no message"));
-            QCOMPARE(t.SQLStr(), clause("%", "\u3000"));
-        }
-    }
-
-    void dateRefusalsKeepTheDialogOpen_data()
-    {
-        QTest::addColumn<QString>("start");
-        QTest::addColumn<QString>("end");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("focusAfter");
-        QTest::newRow("bad-start") << "20090230"
-                                   << ""
-                                   << "起始日期格式错误，请重新输入！"
-                                   << "MaskBoxKs";
-        QTest::newRow("bad-end") << ""
-                                 << "2009"
-                                 << "截止日期格式错误，请重新输入！"
-                                 << "MaskBoxJs";
-        QTest::newRow("end-before-start") << "20091113"
-                                          << "20091112"
-                                          << "截止日期不能小于起始日期，请重新输入！"
-                                          << "MaskBoxJs";
-    }
-
-    void dateRefusalsKeepTheDialogOpen()
-    {
-        QFETCH(QString, start);
-        QFETCH(QString, end);
-        QFETCH(QString, message);
-        QFETCH(QString, focusAfter);
-        TestConfig cfg(ini(0));
+        // An ideographic space is a typed condition, not an empty field: no question.
+        TestConfig cfg(ini(0, 2));
         CTarnex t;
-        QString shown, focusedAfter;
+        QString shown;
         drive([&](QWidget *d) {
-            type(d, "MaskBoxKs", start);
-            type(d, "MaskBoxJs", end);
-            shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "BtnOk"); });
-            focusedAfter = focused(d);
-            press(d, Qt::Key_Escape);
+            type(d, "TxtHy", QStringLiteral("\u3000"));
+            shown = answerMessage(d, QMessageBox::No, [&] { click(d, "BtnOk"); });
         });
         show(t);
-        QCOMPARE(shown, QStringLiteral("Warning|提示信息|") + message + QStringLiteral("|Ok|Ok"));
-        QCOMPARE(focusedAfter, focusAfter);
-        QCOMPARE(t.SQLStr(), QString());
+        QCOMPARE(shown, QStringLiteral("no message"));
+        QCOMPARE(t.SQLStr(), clause("%", "\u3000"));
     }
 
     void sealCardNumberIsAppendedAfterTheBranch()
@@ -477,30 +405,6 @@ private slots:
                               "MaskBoxKs", "MaskBoxKs", "MaskBoxJs", "MaskBoxKs", "MaskBoxJs", "BtnOk"}));
         QCOMPARE(entries, 3);
         QCOMPARE(t.SQLStr(), clause("%", "%", "新类型"));
-    }
-
-    void escClosesFromAnyField_data()
-    {
-        QTest::addColumn<QString>("field");
-        for (const char *f : {"TxtAccNo", "MaskBoxJs", "comOpType", "BtnOk"})
-            QTest::newRow(f) << f;
-    }
-
-    void escClosesFromAnyField()
-    {
-        QFETCH(QString, field);
-        TestConfig cfg(ini(0));
-        CTarnex t;
-        drive([&](QWidget *d) { click(d, "BtnOk"); });
-        show(t);
-        QCOMPARE(t.SQLStr(), kNoInput);
-        drive([&](QWidget *d) {
-            type(d, "TxtAccNo", QStringLiteral("1"));
-            focus(d, field.toLatin1().constData());
-            press(d, Qt::Key_Escape);
-        });
-        show(t);
-        QCOMPARE(t.SQLStr(), QString());
     }
 
     void countPastTheListsFailsBeforeShowing()
