@@ -39,11 +39,6 @@ void show(CTarnex &t, bool showWdh = false, qint32 count = 6, qint32 clerkLen = 
                   showWdh);
 }
 
-QLineEdit *edit(QWidget *d, const char *name)
-{
-    return qobject_cast<QLineEdit *>(control(d, name));
-}
-
 } // namespace
 
 class frmHYLogTest : public QObject
@@ -80,8 +75,8 @@ private slots:
         CTarnex t;
         QStringList seen;
         drive([&](QWidget *d) {
-            QLineEdit *code = edit(d, "TxtOpType");
-            const auto shown = [&] { seen << edit(d, "OpShow")->text(); };
+            QLineEdit *code = lineEdit(d, "TxtOpType");
+            const auto shown = [&] { seen << lineEdit(d, "OpShow")->text(); };
             type(d, "TxtOpType", QStringLiteral("3"));
             shown();
             QTest::keyClick(code, '3');
@@ -253,7 +248,7 @@ private slots:
             if (showWdh)
                 type(d, "txtWdh", branch);
             else
-                edit(d, "txtWdh")->setText(branch);
+                lineEdit(d, "txtWdh")->setText(branch);
             qobject_cast<QCheckBox *>(control(d, "chkSub"))->setChecked(usermode == 65);
             click(d, "BtnOk");
         });
@@ -288,7 +283,7 @@ private slots:
         drive([&](QWidget *d) {
             visible = control(d, "txtWdh")->isVisible();
             subVisible = control(d, "chkSub")->isVisible();
-            edit(d, "txtWdh")->setText(QStringLiteral("0*"));
+            lineEdit(d, "txtWdh")->setText(QStringLiteral("0*"));
             click(d, "BtnOk");
         });
         dialog.showModal();
@@ -377,9 +372,9 @@ private slots:
             legend = qobject_cast<QLabel *>(control(d, "Label3"))->text();
             chaHidden = !control(d, "TxtCha")->isVisible() && !d->findChild<QLabel *>("Label2")->isVisible();
             displayReadOnly =
-                edit(d, "OpShow")->isReadOnly() && control(d, "OpShow")->focusPolicy() == Qt::NoFocus;
+                lineEdit(d, "OpShow")->isReadOnly() && control(d, "OpShow")->focusPolicy() == Qt::NoFocus;
             for (const char *c : {"txtWdh", "TxtHy", "TxtCha", "TxtOpType"})
-                lengths << edit(d, c)->maxLength();
+                lengths << lineEdit(d, c)->maxLength();
             press(d, Qt::Key_Escape);
         });
         t.showComplex(QStringLiteral("HYRZ"), {1, 12, 3}, {"A", "B", "unused"}, {}, {}, 2, 0, 6, 0, 0, true);

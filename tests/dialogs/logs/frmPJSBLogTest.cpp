@@ -67,11 +67,6 @@ void show(CTarnex &t, const Call &call = {})
                   call.namesB, call.countA, call.countB, 4, 19, call.chequeLen, call.showWdh);
 }
 
-QLineEdit *edit(QWidget *d, const char *name)
-{
-    return qobject_cast<QLineEdit *>(control(d, name));
-}
-
 } // namespace
 
 class frmPJSBLogTest : public QObject
@@ -284,7 +279,7 @@ private slots:
             type(d, "ComPZ", QStringLiteral("支票"));
             press(d, Qt::Key_Return);
             // A hidden field that still holds text plays no part.
-            edit(d, "maskEndTime")->setText(QStringLiteral("99"));
+            lineEdit(d, "maskEndTime")->setText(QStringLiteral("99"));
             click(d, "CmdYes");
         });
         show(t);
@@ -479,10 +474,10 @@ private slots:
         QString shown, focusAfter;
         drive([&](QWidget *d) {
             focus(d, "TxtHy");
-            edit(d, "maskEndTime")->setText(QStringLiteral("12"));
+            lineEdit(d, "maskEndTime")->setText(QStringLiteral("12"));
             shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "CmdYes"); });
             focusAfter = focused(d);
-            edit(d, "maskEndTime")->setText(QStringLiteral("120000"));
+            lineEdit(d, "maskEndTime")->setText(QStringLiteral("120000"));
             click(d, "CmdYes");
         });
         show(t);
@@ -556,7 +551,7 @@ private slots:
             if (showWdh)
                 type(d, "txtWdh", branch);
             else
-                edit(d, "txtWdh")->setText(branch);
+                lineEdit(d, "txtWdh")->setText(branch);
             if (tick)
                 qobject_cast<QCheckBox *>(control(d, "chkSub"))->setChecked(true);
             click(d, "CmdYes");
@@ -714,7 +709,7 @@ private slots:
             texts << qobject_cast<QPushButton *>(control(d, "CmdYes"))->text()
                   << qobject_cast<QPushButton *>(control(d, "CmdCancel"))->text()
                   << qobject_cast<QCheckBox *>(control(d, "chkSub"))->text()
-                  << edit(d, "MaskBoxKs")->displayText() << edit(d, "maskBeginTime")->displayText();
+                  << lineEdit(d, "MaskBoxKs")->displayText() << lineEdit(d, "maskBeginTime")->displayText();
             for (const auto &[box, out] : {std::pair{"ComPZ", &pz}, std::pair{"ComPjsbResult", &results}}) {
                 auto *combo = qobject_cast<QComboBox *>(control(d, box));
                 for (int i = 0; i < combo->count(); ++i)
@@ -722,7 +717,7 @@ private slots:
                 *out << QString::number(combo->currentIndex()) + combo->currentText();
             }
             for (const char *c : {"txtWdh", "TxtAccNo", "TxtHy", "TxtBZP", "TxtEZP"})
-                lengths << edit(d, c)->maxLength();
+                lengths << lineEdit(d, c)->maxLength();
             press(d, Qt::Key_Escape);
         });
         Call call;

@@ -28,11 +28,6 @@ void show(CTarnex &t, Flags flags = {}, const QString &code = QStringLiteral("PT
     t.showComplex(code, {}, {}, {}, {}, 0, 0, 4, 19, 0, flags.wdh, flags.yjk, flags.opCode);
 }
 
-QLineEdit *edit(QWidget *d, const char *name)
-{
-    return qobject_cast<QLineEdit *>(control(d, name));
-}
-
 } // namespace
 
 class frmPTFHLogTest : public QObject
@@ -129,7 +124,7 @@ private slots:
             for (const char *c : {"txtWdh", "TxtYJKNumber", "TxtHy"}) {
                 enabled << control(d, c)->isEnabled();
                 visible << control(d, c)->isVisible();
-                edit(d, c)->setText(QStringLiteral("12"));
+                lineEdit(d, c)->setText(QStringLiteral("12"));
             }
             visible << control(d, "lblWDH")->isVisible();
             yjkBase = control(d, "TxtYJKNumber")->palette().color(QPalette::Disabled, QPalette::Base);
@@ -235,7 +230,7 @@ private slots:
             drive([&](QWidget *d) {
                 name = d->objectName();
                 for (const char *c : {"txtWdh", "TxtAccNo", "TxtYJKNumber", "TxtHy"})
-                    lengths << edit(d, c)->maxLength();
+                    lengths << lineEdit(d, c)->maxLength();
                 click(d, "BtnOk");
             });
             t.showComplex(code, {}, {}, {}, {}, 0, 0, 4, 19, -1);

@@ -228,7 +228,7 @@ private slots:
             type(d, "TxtYJKNumber", QStringLiteral("12a"));
             shown = answerMessage(d, QMessageBox::Ok, [&] { press(d, Qt::Key_Return); });
             QTRY_COMPARE(focused(d), QStringLiteral("TxtYJKNumber"));
-            fieldText = qobject_cast<QLineEdit *>(control(d, "TxtYJKNumber"))->text();
+            fieldText = lineEdit(d, "TxtYJKNumber")->text();
             click(d, "BtnOk");
         });
         show(t, {false, true});
@@ -331,7 +331,7 @@ private slots:
             if (showWdh)
                 type(d, "txtWdh", branch);
             else // a hidden field the operator cannot reach still holds text
-                qobject_cast<QLineEdit *>(control(d, "txtWdh"))->setText(branch);
+                lineEdit(d, "txtWdh")->setText(branch);
             if (tick)
                 qobject_cast<QCheckBox *>(control(d, "chkSub"))->setChecked(true);
             click(d, "BtnOk");
@@ -448,10 +448,10 @@ private slots:
             for (int i = 0; i < box->count(); ++i)
                 list << box->itemText(i) + "=" + box->itemData(i).toString();
             list << QString::number(box->currentIndex()) + box->currentText();
-            hyMax = qobject_cast<QLineEdit *>(control(d, "TxtHy"))->maxLength();
-            accMax = qobject_cast<QLineEdit *>(control(d, "TxtAccNo"))->maxLength();
-            wdhMax = qobject_cast<QLineEdit *>(control(d, "txtWdh"))->maxLength();
-            yjkMax = qobject_cast<QLineEdit *>(control(d, "TxtYJKNumber"))->maxLength();
+            hyMax = lineEdit(d, "TxtHy")->maxLength();
+            accMax = lineEdit(d, "TxtAccNo")->maxLength();
+            wdhMax = lineEdit(d, "txtWdh")->maxLength();
+            yjkMax = lineEdit(d, "TxtYJKNumber")->maxLength();
             press(d, Qt::Key_Escape);
         });
         show(t, {true, true});

@@ -47,11 +47,6 @@ void show(CTarnex &t, const Call &c = {})
                   c.namesB, c.countA, c.countB, 4, 19, c.chequeLen, c.showWdh, c.showYjk);
 }
 
-QLineEdit *edit(QWidget *d, const char *name)
-{
-    return qobject_cast<QLineEdit *>(control(d, name));
-}
-
 } // namespace
 
 class frmYYLogTest : public QObject
@@ -160,7 +155,7 @@ private slots:
             if (showYjk)
                 type(d, "TxtYJKNumber", typed);
             else
-                edit(d, "TxtYJKNumber")->setText(typed);
+                lineEdit(d, "TxtYJKNumber")->setText(typed);
             click(d, "BtnOk");
         });
         Call c;
@@ -218,7 +213,7 @@ private slots:
         CTarnex t;
         int fieldMax = 0;
         drive([&](QWidget *d) {
-            fieldMax = edit(d, "TxtBZP")->maxLength();
+            fieldMax = lineEdit(d, "TxtBZP")->maxLength();
             click(d, "BtnOk");
         });
         Call c;
@@ -286,9 +281,9 @@ private slots:
             QApplication::clipboard()->setText(QStringLiteral("9' or '1'='1"));
             focus(d, "TxtBZP");
             press(d, Qt::Key_V, Qt::ControlModifier);
-            afterPaste = edit(d, "TxtBZP")->text();
-            edit(d, "TxtEZP")->setText(QStringLiteral("x-y z\\"));
-            afterSet = edit(d, "TxtEZP")->text();
+            afterPaste = lineEdit(d, "TxtBZP")->text();
+            lineEdit(d, "TxtEZP")->setText(QStringLiteral("x-y z\\"));
+            afterSet = lineEdit(d, "TxtEZP")->text();
             type(d, "TxtEZP", QStringLiteral("abcd"));
             focus(d, "TxtEZP");
             press(d, Qt::Key_Home);
@@ -297,7 +292,7 @@ private slots:
             press(d, Qt::Key_Backspace);
             press(d, Qt::Key_Left);
             QTest::keyClick(d->focusWidget(), 'Z');
-            afterEditing = edit(d, "TxtEZP")->text();
+            afterEditing = lineEdit(d, "TxtEZP")->text();
             click(d, "BtnOk");
         });
         Call c;
@@ -420,7 +415,7 @@ private slots:
             if (showWdh)
                 type(d, "txtWdh", branch);
             else
-                edit(d, "txtWdh")->setText(branch);
+                lineEdit(d, "txtWdh")->setText(branch);
             qobject_cast<QCheckBox *>(control(d, "chkSub"))->setChecked(tick);
             type(d, "TxtYJKNumber", QStringLiteral("7"));
             click(d, "BtnOk");
@@ -459,7 +454,7 @@ private slots:
             step(Qt::Key_Up);                           // -> TxtHy
             press(d, Qt::Key_End);
             QTest::keyClick(d->focusWidget(), Qt::Key_Asterisk); // the main keyboard's asterisk is typed
-            teller = edit(d, "TxtHy")->text();
+            teller = lineEdit(d, "TxtHy")->text();
             step(Qt::Key_Return); // -> TxtBZP
             step(Qt::Key_Down);   // nothing
             step(Qt::Key_Return); // -> TxtEZP
@@ -551,7 +546,7 @@ private slots:
                 lists << entries.join(',') + "|" + QString::number(box->currentIndex()) + box->currentText();
             }
             for (const char *c : {"txtWdh", "TxtAccNo", "TxtYJKNumber", "TxtHy", "TxtBZP", "TxtEZP"})
-                lengths << edit(d, c)->maxLength();
+                lengths << lineEdit(d, c)->maxLength();
             press(d, Qt::Key_Escape);
         });
         Call c;

@@ -322,7 +322,7 @@ private slots:
             texts << QString::number(control(d, "Label1")->property("Index").toInt())
                   << qobject_cast<QPushButton *>(control(d, "Command1"))->text()
                   << qobject_cast<QPushButton *>(control(d, "Command2"))->text();
-            chaMax = qobject_cast<QLineEdit *>(control(d, "TxtCha"))->maxLength();
+            chaMax = lineEdit(d, "TxtCha")->maxLength();
             press(d, Qt::Key_Escape);
         });
         show(t);
