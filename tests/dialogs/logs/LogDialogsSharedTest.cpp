@@ -10,20 +10,14 @@
 #include <QCheckBox>
 #include <QtTest/QtTest>
 
-#include <memory>
-
 using namespace DialogDriver;
 
 class LogDialogsSharedTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<BranchTable> m_branches;
-
-    QByteArray ini(int usermode, int bankLevel = 0) const
-    {
-        return sealIni(usermode, bankLevel, m_branches->path());
-    }
+    const BranchTable m_branches{
+        QList<QPair<QString, QString>>{{"000", ""}, {"001", "000"}, {"0011", "001"}}};
 
     // Teller length 4, account length 19, cheque length 4, the branch and seal-card fields on.
     static void show(CTarnex &t, const QString &code)
@@ -64,12 +58,6 @@ class LogDialogsSharedTest : public QObject
     static void addDialogs() { addDialogs({"YWRZ", "YYRZ", "HYRZ", "SJRZ"}); }
 
 private slots:
-    void initTestCase()
-    {
-        m_branches = std::make_unique<BranchTable>(
-            QList<QPair<QString, QString>>{{"000", ""}, {"001", "000"}, {"0011", "001"}});
-    }
-
     void noConditionByProfileAndLevel_data() { addDialogs(); }
 
     void noConditionByProfileAndLevel()
@@ -78,7 +66,7 @@ private slots:
         QFETCH(QString, noInput);
         {
             // Profile 54 refuses whatever the level says.
-            TestConfig cfg(ini(54, 2));
+            TestConfig cfg(m_branches.sealIni(54, 2));
             CTarnex t;
             QString refused;
             bool open = false;
@@ -93,7 +81,7 @@ private slots:
             QCOMPARE(t.SQLStr(), QString());
         }
         {
-            TestConfig cfg(ini(0, 2));
+            TestConfig cfg(m_branches.sealIni(0, 2));
             CTarnex t;
             QString asked;
             bool open = false;
@@ -116,7 +104,7 @@ private slots:
     void dateRefusalStopsBeforeAnythingIsBuilt()
     {
         QFETCH(QString, code);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QStringList shown, focusAfter;
         drive([&](QWidget *d) {
@@ -169,7 +157,7 @@ private slots:
         QFETCH(QString, end);
         QFETCH(QString, message);
         QFETCH(QString, focusAfter);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QString shown, focusedAfter;
         drive([&](QWidget *d) {
@@ -195,7 +183,7 @@ private slots:
     void refusedBranchThenCancelLeavesNothing()
     {
         QFETCH(QString, code);
-        TestConfig cfg(ini(65));
+        TestConfig cfg(m_branches.sealIni(65));
         CTarnex t;
         QString shown, focusAfter;
         drive([&](QWidget *d) {
@@ -234,7 +222,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, noInput);
         QFETCH(QStringList, fields);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         for (const QString &name : fields) {
             const QByteArray field = name.toLatin1();

@@ -13,8 +13,6 @@
 #include <QPushButton>
 #include <QtTest/QtTest>
 
-#include <memory>
-
 using namespace DialogDriver;
 
 namespace {
@@ -45,23 +43,13 @@ class frmHYLogTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<BranchTable> m_branches;
-
-    QByteArray ini(int usermode, int bankLevel = 0) const
-    {
-        return sealIni(usermode, bankLevel, m_branches->path());
-    }
+    const BranchTable m_branches{
+        QList<QPair<QString, QString>>{{"000", ""}, {"001", "000"}, {"0011", "001"}}};
 
 private slots:
-    void initTestCase()
-    {
-        m_branches = std::make_unique<BranchTable>(
-            QList<QPair<QString, QString>>{{"000", ""}, {"001", "000"}, {"0011", "001"}});
-    }
-
     void noInputGivesTheExampleClause()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) { click(d, "BtnOk"); });
         show(t);
@@ -71,7 +59,7 @@ private slots:
     // The name display follows every change of the code's text: typing, deleting, pasting, setting it.
     void nameFollowsTheCode()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QStringList seen;
         drive([&](QWidget *d) {
@@ -131,7 +119,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, opType);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) {
             type(d, "TxtOpType", typed);
@@ -158,7 +146,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, pattern);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) {
             type(d, "TxtHy", typed);
@@ -170,7 +158,7 @@ private slots:
 
     void profile39ComparesNamesAndTheReviewer()
     {
-        TestConfig cfg(ini(39));
+        TestConfig cfg(m_branches.sealIni(39));
         CTarnex t;
         drive([&](QWidget *d) {
             type(d, "TxtHy", QStringLiteral("0101"));
@@ -190,7 +178,7 @@ private slots:
     void whatCountsAsACondition()
     {
         {
-            TestConfig cfg(ini(54, 2));
+            TestConfig cfg(m_branches.sealIni(54, 2));
             CTarnex t;
             QString refused;
             drive([&](QWidget *d) {
@@ -203,7 +191,7 @@ private slots:
             QCOMPARE(t.SQLStr(), clause("%", "删除行员"));
         }
         {
-            TestConfig cfg(ini(0, 2));
+            TestConfig cfg(m_branches.sealIni(0, 2));
             CTarnex t;
             QString asked;
             drive([&](QWidget *d) {
@@ -239,7 +227,7 @@ private slots:
         QFETCH(bool, showWdh);
         QFETCH(QString, branch);
         QFETCH(QString, appended);
-        TestConfig cfg(ini(usermode));
+        TestConfig cfg(m_branches.sealIni(usermode));
         CTarnex t;
         bool wdhVisible = !showWdh, subVisible = false;
         drive([&](QWidget *d) {
@@ -275,7 +263,7 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(bool, shown);
-        TestConfig cfg(ini(65));
+        TestConfig cfg(m_branches.sealIni(65));
         frmHYLog dialog;
         dialog.ShowWDH = value;
         dialog.setMaxLength(QStringLiteral("TxtHy"), 4);
@@ -296,7 +284,7 @@ private slots:
     // reviewer field and the name display are never reached.
     void keysMoveAsTheTableSays()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QStringList trail;
         drive([&](QWidget *d) {
@@ -334,7 +322,7 @@ private slots:
     // Only the teller length reaches this dialog: an account or cheque length is never looked at.
     void preparationUsesOnlyItsOwnArguments()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) { click(d, "BtnOk"); });
         show(t, false, 6, 4, -1, -1);
@@ -351,7 +339,7 @@ private slots:
 
     void namesTabPositionsLegendAndLengths()
     {
-        TestConfig cfg(ini(65));
+        TestConfig cfg(m_branches.sealIni(65));
         CTarnex t;
         QStringList names, texts;
         QList<int> tabs, lengths;

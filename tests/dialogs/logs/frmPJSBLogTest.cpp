@@ -12,8 +12,6 @@
 #include <QPushButton>
 #include <QtTest/QtTest>
 
-#include <memory>
-
 using namespace DialogDriver;
 
 namespace {
@@ -74,7 +72,8 @@ class frmPJSBLogTest : public QObject
     Q_OBJECT
 
     // 001 has 0011 and 0012 below it, 0011 has 00111.
-    std::unique_ptr<BranchTable> m_branches;
+    const BranchTable m_branches{QList<QPair<QString, QString>>{
+        {"000", ""}, {"001", "000"}, {"0011", "001"}, {"0012", "001"}, {"00111", "0011"}, {"002", "000"}}};
 
     // The branch table sits in the host database, so that the local database kind is free to choose the
     // clause shape without a server of that kind.
@@ -82,20 +81,10 @@ class frmPJSBLogTest : public QObject
     {
         return sealIni(usermode, bankLevel) + "[DATABASESET]\r\nBASEMODE=" + baseMode +
                "\r\n[HYADM]\r\nHYOPMODE=1\r\n[NETPARAM]\r\nHOSTBASEMODE=SQLITE\r\nHOSTLOCALBASE=" +
-               m_branches->path().toUtf8() + "\r\n";
+               m_branches.path().toUtf8() + "\r\n";
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_branches = std::make_unique<BranchTable>(QList<QPair<QString, QString>>{{"000", ""},
-                                                                                  {"001", "000"},
-                                                                                  {"0011", "001"},
-                                                                                  {"0012", "001"},
-                                                                                  {"00111", "0011"},
-                                                                                  {"002", "000"}});
-    }
-
     void emptyDialogByProfileAndDatabaseKind_data()
     {
         QTest::addColumn<int>("usermode");

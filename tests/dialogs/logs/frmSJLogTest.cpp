@@ -44,19 +44,9 @@ class frmSJLogTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<BranchTable> m_branches;
-
-    QByteArray ini(int usermode, int bankLevel = 0) const
-    {
-        return sealIni(usermode, bankLevel, m_branches->path());
-    }
+    const BranchTable m_branches{QList<QPair<QString, QString>>{{"001", "000"}}};
 
 private slots:
-    void initTestCase()
-    {
-        m_branches = std::make_unique<BranchTable>(QList<QPair<QString, QString>>{{"001", "000"}});
-    }
-
     void typedFieldsEnterTheClause_data()
     {
         QTest::addColumn<int>("usermode");
@@ -110,7 +100,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
-        TestConfig cfg(ini(usermode));
+        TestConfig cfg(m_branches.sealIni(usermode));
         CTarnex t;
         drive([&](QWidget *d) {
             type(d, field.toLatin1().constData(), typed);
@@ -123,7 +113,7 @@ private slots:
     // A module name handed in by the host never ends the literal either.
     void moduleNameLosesItsQuotes()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) {
             type(d, "TxtApp", QStringLiteral("1"));
@@ -156,7 +146,7 @@ private slots:
         QFETCH(bool, showWdh);
         QFETCH(QString, branch);
         QFETCH(QString, expected);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         bool visible = !showWdh, enabled = !showWdh;
         drive([&](QWidget *d) {
@@ -181,7 +171,7 @@ private slots:
     // focus.
     void moduleNameFollowsEveryChange()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QStringList shown;
         QString legend;
@@ -232,7 +222,7 @@ private slots:
     // The profile and level rules are the shared ones (LogDialogsSharedTest); a module number is a condition.
     void moduleNumberIsACondition()
     {
-        TestConfig cfg(ini(54, 2));
+        TestConfig cfg(m_branches.sealIni(54, 2));
         CTarnex t;
         drive([&](QWidget *d) {
             type(d, "TxtApp", QStringLiteral("1"));
@@ -245,7 +235,7 @@ private slots:
     // Enter, Down and Up as the key table gives them; the keypad * is typing here, never a close key.
     void keysMoveAndKeypadStarDoesNotClose()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QStringList trail;
         bool open = false;
@@ -289,7 +279,7 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(bool, cancel);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) { click(d, "BtnOk"); });
         show(t);
@@ -308,7 +298,7 @@ private slots:
 
     void countPastTheListsFailsBeforeShowing()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) { click(d, "BtnOk"); });
         show(t);
@@ -326,7 +316,7 @@ private slots:
 
     void namesTabPositionsAndTexts()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QStringList names, texts;
         QList<int> tabs, lengths;

@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QtTest/QtTest>
 
-#include <memory>
-
 using namespace DialogDriver;
 
 namespace {
@@ -45,12 +43,8 @@ class frmYWLogTest : public QObject
     Q_OBJECT
 
     // 001 has 0011 and 0012 below it, 0011 has 00111.
-    std::unique_ptr<BranchTable> m_branches;
-
-    QByteArray ini(int usermode, int bankLevel = 0) const
-    {
-        return sealIni(usermode, bankLevel, m_branches->path());
-    }
+    const BranchTable m_branches{QList<QPair<QString, QString>>{
+        {"000", ""}, {"001", "000"}, {"0011", "001"}, {"0012", "001"}, {"00111", "0011"}, {"002", "000"}}};
 
     static void show(CTarnex &t, Flags flags = {}, qint32 count = 2,
                      const QStringList &names = {QStringLiteral("Deposit"), QStringLiteral("存款")})
@@ -60,19 +54,9 @@ class frmYWLogTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_branches = std::make_unique<BranchTable>(QList<QPair<QString, QString>>{{"000", ""},
-                                                                                  {"001", "000"},
-                                                                                  {"0011", "001"},
-                                                                                  {"0012", "001"},
-                                                                                  {"00111", "0011"},
-                                                                                  {"002", "000"}});
-    }
-
     void noInputGivesTheFullDefaultClause()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) { click(d, "BtnOk"); });
         show(t);
@@ -127,7 +111,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) {
             type(d, field.toLatin1().constData(), typed);
@@ -153,7 +137,7 @@ private slots:
         QFETCH(int, downs);
         QFETCH(QString, expected);
         // Level 2 would ask if the choice did not count as a condition; no message is answered here.
-        TestConfig cfg(ini(0, 2));
+        TestConfig cfg(m_branches.sealIni(0, 2));
         CTarnex t;
         int count = 0;
         QString stillFocused;
@@ -173,7 +157,7 @@ private slots:
 
     void typeTypedButNotChosenIsNoCondition()
     {
-        TestConfig cfg(ini(0, 2));
+        TestConfig cfg(m_branches.sealIni(0, 2));
         CTarnex t;
         QString shown;
         drive([&](QWidget *d) {
@@ -190,7 +174,7 @@ private slots:
     void ideographicSpaceIsATypedCondition()
     {
         // An ideographic space is a typed condition, not an empty field: no question.
-        TestConfig cfg(ini(0, 2));
+        TestConfig cfg(m_branches.sealIni(0, 2));
         CTarnex t;
         QString shown;
         drive([&](QWidget *d) {
@@ -204,7 +188,7 @@ private slots:
 
     void sealCardNumberIsAppendedAfterTheBranch()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) {
             type(d, "txtWdh", QStringLiteral("00*"));
@@ -219,7 +203,7 @@ private slots:
     // stay behind as a hidden condition.
     void refusedSealCardLeavesNoConditionBehind()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QString shown, focusAfter, fieldText;
         drive([&](QWidget *d) {
@@ -241,7 +225,7 @@ private slots:
     // cancel that click itself, or OK would run with the field emptied behind the operator's back.
     void refusedSealCardCancelsTheClickOnOk()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QString shown, focusAfter;
         bool open = false;
@@ -263,7 +247,7 @@ private slots:
     // Closing is no move to another field: a bad number left in the field is not checked on the way out.
     void escWithABadSealCardNumberClosesQuietly()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QString shown;
         drive([&](QWidget *d) {
@@ -277,7 +261,7 @@ private slots:
 
     void withoutShowYjkTheFieldIsDisabledAndIgnored()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         bool enabled = true;
         QColor background, disabledText;
@@ -322,7 +306,7 @@ private slots:
         QFETCH(QString, branch);
         QFETCH(bool, tick);
         QFETCH(QString, appended);
-        TestConfig cfg(ini(usermode));
+        TestConfig cfg(m_branches.sealIni(usermode));
         CTarnex t;
         bool wdhVisible = false, subVisible = false;
         drive([&](QWidget *d) {
@@ -354,7 +338,7 @@ private slots:
     void unknownBranchIsRefusedAndCancelLeavesNothing()
     {
         QFETCH(QString, branch);
-        TestConfig cfg(ini(65));
+        TestConfig cfg(m_branches.sealIni(65));
         CTarnex t;
         QString shown, focusAfter;
         drive([&](QWidget *d) {
@@ -374,7 +358,7 @@ private slots:
     // and only Enter on the focused OK button confirms.
     void keysMoveAsTheTableSays()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QStringList trail;
         int entries = 0;
@@ -409,7 +393,7 @@ private slots:
 
     void countPastTheListsFailsBeforeShowing()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) { click(d, "BtnOk"); });
         show(t);
@@ -426,7 +410,7 @@ private slots:
 
     void namesTabPositionsAndTexts()
     {
-        TestConfig cfg(ini(65));
+        TestConfig cfg(m_branches.sealIni(65));
         CTarnex t;
         QStringList names, texts;
         QList<int> tabs;

@@ -13,8 +13,6 @@
 #include <QPushButton>
 #include <QtTest/QtTest>
 
-#include <memory>
-
 using namespace DialogDriver;
 
 namespace {
@@ -54,23 +52,13 @@ class frmYYLogTest : public QObject
     Q_OBJECT
 
     // 001 has 0011 and 0012 below it.
-    std::unique_ptr<BranchTable> m_branches;
-
-    QByteArray ini(int usermode, int bankLevel = 0) const
-    {
-        return sealIni(usermode, bankLevel, m_branches->path());
-    }
+    const BranchTable m_branches{
+        QList<QPair<QString, QString>>{{"000", ""}, {"001", "000"}, {"0011", "001"}, {"0012", "001"}}};
 
 private slots:
-    void initTestCase()
-    {
-        m_branches = std::make_unique<BranchTable>(
-            QList<QPair<QString, QString>>{{"000", ""}, {"001", "000"}, {"0011", "001"}, {"0012", "001"}});
-    }
-
     void noInputGivesTheExampleClause()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) { click(d, "BtnOk"); });
         show(t);
@@ -118,7 +106,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) {
             type(d, field.toLatin1().constData(), typed);
@@ -147,7 +135,7 @@ private slots:
         QFETCH(bool, showYjk);
         QFETCH(QString, typed);
         QFETCH(QString, appended);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         bool enabled = !showYjk;
         drive([&](QWidget *d) {
@@ -193,7 +181,7 @@ private slots:
         QFETCH(QString, begin);
         QFETCH(QString, end);
         QFETCH(QString, appended);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) {
             type(d, "TxtBZP", begin);
@@ -209,7 +197,7 @@ private slots:
     // The bounds are as long as the caller's length, even past what a field can hold.
     void boundsFollowTheCallersLength()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         int fieldMax = 0;
         drive([&](QWidget *d) {
@@ -246,7 +234,7 @@ private slots:
         QFETCH(QString, begin);
         QFETCH(QString, end);
         QFETCH(bool, refused);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QString shown, focusAfter;
         drive([&](QWidget *d) {
@@ -274,7 +262,7 @@ private slots:
     // Typing, pasting and setting text alike leave only letters and digits; editing keys keep working.
     void chequeFieldsKeepOnlyLettersAndDigits()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QString afterPaste, afterSet, afterEditing;
         drive([&](QWidget *d) {
@@ -333,7 +321,7 @@ private slots:
         QFETCH(bool, enter);
         QFETCH(QString, appended);
         // Every row holds a condition, so level 2 asks nothing (an unanswered question would fail the row).
-        TestConfig cfg(ini(0, 2));
+        TestConfig cfg(m_branches.sealIni(0, 2));
         CTarnex t;
         QString focusAfter;
         drive([&](QWidget *d) {
@@ -358,7 +346,7 @@ private slots:
 
     void typedWithoutEnterIsNoCondition()
     {
-        TestConfig cfg(ini(0, 2));
+        TestConfig cfg(m_branches.sealIni(0, 2));
         CTarnex t;
         QString shown;
         drive([&](QWidget *d) {
@@ -373,7 +361,7 @@ private slots:
     // The cheque fields take part in the no-condition test under every profile.
     void chequeRangeAloneIsACondition()
     {
-        TestConfig cfg(ini(54, 2));
+        TestConfig cfg(m_branches.sealIni(54, 2));
         CTarnex t;
         QString refused;
         drive([&](QWidget *d) {
@@ -406,7 +394,7 @@ private slots:
         QFETCH(QString, branch);
         QFETCH(bool, tick);
         QFETCH(QString, appended);
-        TestConfig cfg(ini(usermode));
+        TestConfig cfg(m_branches.sealIni(usermode));
         CTarnex t;
         bool wdhVisible = !showWdh, subVisible = false;
         drive([&](QWidget *d) {
@@ -434,7 +422,7 @@ private slots:
     // asterisk in the teller field moves on instead of typing.
     void keysMoveAsTheTableSays()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QStringList trail;
         QString teller;
@@ -502,7 +490,7 @@ private slots:
         QFETCH(int, namesB);
         QFETCH(qint32, chequeLen);
         QFETCH(int, error);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) { click(d, "BtnOk"); });
         show(t);
@@ -519,7 +507,7 @@ private slots:
 
     void namesTabPositionsListsAndLengths()
     {
-        TestConfig cfg(ini(65));
+        TestConfig cfg(m_branches.sealIni(65));
         CTarnex t;
         QStringList names, texts, lists;
         QList<int> tabs, lengths;
