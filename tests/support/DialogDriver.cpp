@@ -126,6 +126,12 @@ QString focused(QWidget *dialog)
     return w && w != dialog ? w->objectName() : QString();
 }
 
+QString focusAfterPress(QWidget *dialog, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    press(dialog, key, modifiers);
+    return focused(dialog);
+}
+
 void click(QWidget *dialog, const char *name)
 {
     if (QWidget *w = control(dialog, name))

@@ -42,6 +42,9 @@ void paste(QWidget *dialog, const char *name, const QString &text);
 void press(QWidget *dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 /// The objectName of the control with the focus inside dialog.
 QString focused(QWidget *dialog);
+/// Presses a key as press does and returns the objectName of the control that has the focus afterwards, for
+/// the tests that follow the focus through a dialog's key table.
+QString focusAfterPress(QWidget *dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 /// Clicks the named button with the mouse.
 void click(QWidget *dialog, const char *name);
 

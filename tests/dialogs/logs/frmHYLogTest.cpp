@@ -288,26 +288,23 @@ private slots:
         CTarnex t;
         QStringList trail;
         drive([&](QWidget *d) {
-            auto step = [&](Qt::Key key) {
-                press(d, key);
-                trail << focused(d);
-            };
             trail << focused(d);
-            step(Qt::Key_Down);   // txtWdh: nothing
-            step(Qt::Key_Up);     // nothing
-            step(Qt::Key_Return); // -> TxtHy
-            step(Qt::Key_Up);     // nothing
-            step(Qt::Key_Down);   // -> MaskBoxKs, past the hidden TxtCha
-            step(Qt::Key_Down);   // nothing
-            step(Qt::Key_Up);     // -> TxtHy
-            step(Qt::Key_Return); // -> MaskBoxKs
-            step(Qt::Key_Return); // -> MaskBoxJs
-            step(Qt::Key_Return); // -> TxtOpType
-            step(Qt::Key_Up);     // -> MaskBoxJs
-            step(Qt::Key_Return);
-            step(Qt::Key_Down); // -> BtnOk
-            step(Qt::Key_Tab);  // -> BtnCancel
-            step(Qt::Key_Tab);  // -> txtWdh: the name display is no stop of the tab chain
+            trail << focusAfterPress(d, Qt::Key_Down);   // txtWdh: nothing
+            trail << focusAfterPress(d, Qt::Key_Up);     // nothing
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtHy
+            trail << focusAfterPress(d, Qt::Key_Up);     // nothing
+            trail << focusAfterPress(d, Qt::Key_Down);   // -> MaskBoxKs, past the hidden TxtCha
+            trail << focusAfterPress(d, Qt::Key_Down);   // nothing
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> TxtHy
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxJs
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtOpType
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> MaskBoxJs
+            trail << focusAfterPress(d, Qt::Key_Return);
+            trail << focusAfterPress(d, Qt::Key_Down); // -> BtnOk
+            trail << focusAfterPress(d, Qt::Key_Tab);  // -> BtnCancel
+            trail << focusAfterPress(d,
+                                     Qt::Key_Tab); // -> txtWdh: the name display is no stop of the tab chain
             QTest::mouseClick(control(d, "OpShow"), Qt::LeftButton);
             trail << focused(d);
             click(d, "BtnOk");

@@ -580,29 +580,25 @@ private slots:
         QStringList trail;
         int entries = 0;
         drive([&](QWidget *d) {
-            auto step = [&](Qt::Key key) {
-                press(d, key);
-                trail << focused(d);
-            };
             trail << focused(d);
-            step(Qt::Key_Up);     // txtWdh: nothing
-            step(Qt::Key_Return); // -> TxtAccNo
-            step(Qt::Key_Up);     // nothing
-            step(Qt::Key_Return); // -> TxtHy
-            step(Qt::Key_Return); // -> TxtBZP
-            step(Qt::Key_Up);     // -> TxtHy
-            step(Qt::Key_Return);
-            step(Qt::Key_Return); // -> TxtEZP
-            step(Qt::Key_Return); // -> MaskBoxKs
-            step(Qt::Key_Return); // -> maskBeginTime
-            step(Qt::Key_Return); // -> MaskBoxJs
-            step(Qt::Key_Up);     // -> maskBeginTime
-            step(Qt::Key_Return);
-            step(Qt::Key_Return); // -> maskEndTime
-            step(Qt::Key_Return); // -> ComPZ
+            trail << focusAfterPress(d, Qt::Key_Up);     // txtWdh: nothing
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtAccNo
+            trail << focusAfterPress(d, Qt::Key_Up);     // nothing
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtHy
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtBZP
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> TxtHy
+            trail << focusAfterPress(d, Qt::Key_Return);
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtEZP
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return); // -> maskBeginTime
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxJs
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> maskBeginTime
+            trail << focusAfterPress(d, Qt::Key_Return);
+            trail << focusAfterPress(d, Qt::Key_Return); // -> maskEndTime
+            trail << focusAfterPress(d, Qt::Key_Return); // -> ComPZ
             type(d, "ComPZ", QStringLiteral("新类型"));
-            step(Qt::Key_Return); // -> ComPjsbResult
-            step(Qt::Key_Return); // -> CmdYes
+            trail << focusAfterPress(d, Qt::Key_Return); // -> ComPjsbResult
+            trail << focusAfterPress(d, Qt::Key_Return); // -> CmdYes
             entries = qobject_cast<QComboBox *>(control(d, "ComPZ"))->count();
             press(d, Qt::Key_Return);
         });

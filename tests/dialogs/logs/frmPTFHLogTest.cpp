@@ -178,22 +178,18 @@ private slots:
         CTarnex t;
         QStringList trail;
         drive([&](QWidget *d) {
-            auto step = [&](Qt::Key key) {
-                press(d, key);
-                trail << focused(d);
-            };
             trail << focused(d);
-            step(Qt::Key_Return); // txtWdh -> TxtAccNo
-            step(Qt::Key_Down);   // -> TxtYJKNumber
-            step(Qt::Key_Up);     // -> TxtAccNo
-            step(Qt::Key_Down);
-            step(Qt::Key_Down);   // -> TxtHy
-            step(Qt::Key_Return); // -> MaskBoxKs
-            step(Qt::Key_Down);   // nothing
-            step(Qt::Key_Return); // -> MaskBoxJs
-            step(Qt::Key_Up);     // -> MaskBoxKs
-            step(Qt::Key_Return);
-            step(Qt::Key_Return); // -> BtnOk
+            trail << focusAfterPress(d, Qt::Key_Return); // txtWdh -> TxtAccNo
+            trail << focusAfterPress(d, Qt::Key_Down);   // -> TxtYJKNumber
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> TxtAccNo
+            trail << focusAfterPress(d, Qt::Key_Down);
+            trail << focusAfterPress(d, Qt::Key_Down);   // -> TxtHy
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Down);   // nothing
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxJs
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return);
+            trail << focusAfterPress(d, Qt::Key_Return); // -> BtnOk
             press(d, Qt::Key_Return);
         });
         show(t);

@@ -240,22 +240,18 @@ private slots:
         QStringList trail;
         bool open = false;
         drive([&](QWidget *d) {
-            auto step = [&](Qt::Key key) {
-                press(d, key);
-                trail << focused(d);
-            };
             trail << focused(d);
-            step(Qt::Key_Return); // txtWdh -> TxtHy
+            trail << focusAfterPress(d, Qt::Key_Return); // txtWdh -> TxtHy
             press(d, Qt::Key_Asterisk, Qt::KeypadModifier);
-            step(Qt::Key_Down);   // -> MaskBoxKs
-            step(Qt::Key_Return); // -> MaskBoxJs
-            step(Qt::Key_Up);     // -> MaskBoxKs
-            step(Qt::Key_Return);
-            step(Qt::Key_Return); // -> TxtApp
+            trail << focusAfterPress(d, Qt::Key_Down);   // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxJs
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return);
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtApp
             press(d, Qt::Key_Asterisk, Qt::KeypadModifier);
-            step(Qt::Key_Up); // -> MaskBoxJs
+            trail << focusAfterPress(d, Qt::Key_Up); // -> MaskBoxJs
             focus(d, "TxtApp");
-            step(Qt::Key_Down); // -> BtnOk
+            trail << focusAfterPress(d, Qt::Key_Down); // -> BtnOk
             open = d->isVisible();
             press(d, Qt::Key_Return);
         });

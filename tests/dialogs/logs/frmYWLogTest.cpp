@@ -363,23 +363,19 @@ private slots:
         QStringList trail;
         int entries = 0;
         drive([&](QWidget *d) {
-            auto step = [&](Qt::Key key) {
-                press(d, key);
-                trail << focused(d);
-            };
             trail << focused(d);
-            step(Qt::Key_Return); // txtWdh -> TxtAccNo
-            step(Qt::Key_Down);   // -> TxtYJKNumber
-            step(Qt::Key_Up);     // -> TxtAccNo
-            step(Qt::Key_Down);
-            step(Qt::Key_Down);   // -> TxtHy
-            step(Qt::Key_Return); // -> MaskBoxKs
-            step(Qt::Key_Down);   // nothing
-            step(Qt::Key_Return); // -> MaskBoxJs
-            step(Qt::Key_Up);     // -> MaskBoxKs
-            step(Qt::Key_Return);
+            trail << focusAfterPress(d, Qt::Key_Return); // txtWdh -> TxtAccNo
+            trail << focusAfterPress(d, Qt::Key_Down);   // -> TxtYJKNumber
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> TxtAccNo
+            trail << focusAfterPress(d, Qt::Key_Down);
+            trail << focusAfterPress(d, Qt::Key_Down);   // -> TxtHy
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Down);   // nothing
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxJs
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return);
             type(d, "comOpType", QStringLiteral("新类型"));
-            step(Qt::Key_Return); // -> BtnOk
+            trail << focusAfterPress(d, Qt::Key_Return); // -> BtnOk
             entries = qobject_cast<QComboBox *>(control(d, "comOpType"))->count();
             press(d, Qt::Key_Return);
         });

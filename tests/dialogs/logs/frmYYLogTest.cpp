@@ -427,32 +427,28 @@ private slots:
         QStringList trail;
         QString teller;
         drive([&](QWidget *d) {
-            auto step = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-                press(d, key, modifiers);
-                trail << focused(d);
-            };
             trail << focused(d);
-            step(Qt::Key_Return); // txtWdh -> TxtAccNo
-            step(Qt::Key_Up);     // nothing
-            step(Qt::Key_Down);   // nothing
-            step(Qt::Key_Return); // -> TxtYJKNumber
-            step(Qt::Key_Return); // -> TxtHy
+            trail << focusAfterPress(d, Qt::Key_Return); // txtWdh -> TxtAccNo
+            trail << focusAfterPress(d, Qt::Key_Up);     // nothing
+            trail << focusAfterPress(d, Qt::Key_Down);   // nothing
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtYJKNumber
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtHy
             QTest::keyClick(d->focusWidget(), '1');
-            step(Qt::Key_Asterisk, Qt::KeypadModifier); // -> TxtBZP
-            step(Qt::Key_Up);                           // -> TxtHy
+            trail << focusAfterPress(d, Qt::Key_Asterisk, Qt::KeypadModifier); // -> TxtBZP
+            trail << focusAfterPress(d, Qt::Key_Up);                           // -> TxtHy
             press(d, Qt::Key_End);
             QTest::keyClick(d->focusWidget(), Qt::Key_Asterisk); // the main keyboard's asterisk is typed
             teller = lineEdit(d, "TxtHy")->text();
-            step(Qt::Key_Return); // -> TxtBZP
-            step(Qt::Key_Down);   // nothing
-            step(Qt::Key_Return); // -> TxtEZP
-            step(Qt::Key_Return); // -> MaskBoxKs
-            step(Qt::Key_Return); // -> MaskBoxJs
-            step(Qt::Key_Up);     // -> MaskBoxKs
-            step(Qt::Key_Return);
-            step(Qt::Key_Return); // -> cmbOpType
-            step(Qt::Key_Return); // -> cmbOpResult
-            step(Qt::Key_Return); // -> BtnOk
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtBZP
+            trail << focusAfterPress(d, Qt::Key_Down);   // nothing
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtEZP
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxJs
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return);
+            trail << focusAfterPress(d, Qt::Key_Return); // -> cmbOpType
+            trail << focusAfterPress(d, Qt::Key_Return); // -> cmbOpResult
+            trail << focusAfterPress(d, Qt::Key_Return); // -> BtnOk
             press(d, Qt::Key_Return);
         });
         Call c;

@@ -241,17 +241,13 @@ private slots:
         CTarnex t;
         QStringList trail;
         drive([&](QWidget *d) {
-            auto step = [&](Qt::Key key) {
-                press(d, key);
-                trail << focused(d);
-            };
             trail << focused(d);
-            step(Qt::Key_Down);   // TxtCha -> MaskBoxKs
-            step(Qt::Key_Return); // -> MaskBoxJs
-            step(Qt::Key_Up);     // -> MaskBoxKs
-            step(Qt::Key_Return);
-            step(Qt::Key_Return); // -> ComSQLX
-            step(Qt::Key_Return); // -> Command1
+            trail << focusAfterPress(d, Qt::Key_Down);   // TxtCha -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxJs
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return);
+            trail << focusAfterPress(d, Qt::Key_Return); // -> ComSQLX
+            trail << focusAfterPress(d, Qt::Key_Return); // -> Command1
             press(d, Qt::Key_Return);
         });
         show(t);
