@@ -34,6 +34,15 @@ void drive(std::function<void(QWidget *)> step)
     });
 }
 
+void typeThenClick(const QString &field, const QString &text, const char *button)
+{
+    // The step runs after this returns: it keeps copies of what it types and clicks.
+    drive([name = field.toLatin1(), text, ok = QByteArray(button)](QWidget *dialog) {
+        type(dialog, name.constData(), text);
+        click(dialog, ok.constData());
+    });
+}
+
 QWidget *control(QWidget *dialog, const char *name)
 {
     return dialog->findChild<QWidget *>(QLatin1String(name));

@@ -23,6 +23,9 @@ QByteArray sealIni(int usermode, int bankLevel = 0, const QString &branchDb = QS
 /// failing step never blocks the test.
 void drive(std::function<void(QWidget *dialog)> step);
 
+/// Arms the next modal dialog as drive does: types text into the named field, then clicks the named button.
+void typeThenClick(const QString &field, const QString &text, const char *button = "BtnOk");
+
 /// The named control of dialog (first of that name).
 QWidget *control(QWidget *dialog, const char *name);
 /// The named line edit of dialog (nullptr when the control is none).

@@ -108,10 +108,7 @@ private slots:
         QFETCH(QString, expected);
         TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
-        drive([&](QWidget *d) {
-            type(d, field.toLatin1().constData(), typed);
-            click(d, "BtnOk");
-        });
+        typeThenClick(field, typed);
         show(t);
         QCOMPARE(t.SQLStr(), expected);
     }

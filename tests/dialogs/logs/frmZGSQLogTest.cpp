@@ -90,10 +90,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, expected);
         CTarnex t;
-        drive([&](QWidget *d) {
-            type(d, field.toLatin1().constData(), typed);
-            click(d, "Command1");
-        });
+        typeThenClick(field, typed, "Command1");
         show(t);
         QCOMPARE(t.SQLStr(), expected);
     }
