@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -62,6 +64,50 @@ void GetParameterParsesOnce(benchmark::State &state)
     state.counters["keys"] = double(keysOfALoad().size());
 }
 BENCHMARK(GetParameterParsesOnce)->Unit(benchmark::kMicrosecond);
+
+// What every dialog and directory does when it opens: a new record finds its file and loads it.
+void NewRecordFindsAndLoads(benchmark::State &state)
+{
+    fixture();
+    for (auto _ : state) {
+        CSysCfg cfg;
+        const bool ok = cfg.GetParameter();
+        benchmark::DoNotOptimize(ok);
+    }
+}
+BENCHMARK(NewRecordFindsAndLoads)->Unit(benchmark::kMicrosecond);
+
+// The floor: read the file, decode it, one pass over its lines into a lookup table of section/key to value.
+void FloorReadDecodeOnePass(benchmark::State &state)
+{
+    fixture();
+    for (auto _ : state) {
+        QFile file(fixture().sealIni);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("seal.ini cannot be read");
+            break;
+        }
+        QStringDecoder gbk("GB18030");
+        const QString text = gbk.decode(file.readAll());
+        QHash<QString, QString> values;
+        QString section;
+        for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+            line = line.trimmed();
+            if (line.isEmpty() || line.front() == QLatin1Char(';'))
+                continue;
+            if (line.front() == QLatin1Char('[')) {
+                section = line.mid(1, line.size() - 2).toString().toCaseFolded() + QLatin1Char('/');
+                continue;
+            }
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                values.insert(section + line.left(eq).trimmed().toString().toCaseFolded(),
+                              line.mid(eq + 1).trimmed().toString());
+        }
+        benchmark::DoNotOptimize(values);
+    }
+}
+BENCHMARK(FloorReadDecodeOnePass)->Unit(benchmark::kMicrosecond);
 
 // What the platform profile functions do: each key opens, decodes and scans the whole file again.
 void LoaderParsingOncePerKey(benchmark::State &state)

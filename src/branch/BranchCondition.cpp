@@ -50,9 +50,15 @@ std::optional<QString> build(bool showWdh, const QString &wdhText, bool includeS
         tell(parent, QStringLiteral("系统提示"), QStringLiteral("读取网点对照表失败:") + e.description());
         return std::nullopt;
     }
-    QString list = directory.sz_wdhs.mid(before);
-    list.chop(1);
-    return QStringLiteral(" and  ( wdh in (") + list + QStringLiteral("))");
+    // one copy of what may be the whole bank's list, no more
+    const QStringView list = QStringView(directory.sz_wdhs).sliced(before).chopped(1);
+    const QString head = QStringLiteral(" and  ( wdh in (");
+    QString condition;
+    condition.reserve(head.size() + list.size() + 2);
+    condition += head;
+    condition += list;
+    condition += QStringLiteral("))");
+    return condition;
 }
 
 } // namespace BranchCondition

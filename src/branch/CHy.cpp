@@ -1,5 +1,6 @@
 #include "branch/CHy.h"
 
+#include "branch/BranchTree.h"
 #include "component/mdlTarnex.h"
 #include "component/publicfunction.h"
 #include "db/DbConnection.h"
@@ -12,12 +13,14 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMessageBox>
-#include <QSet>
+#include <QSqlQuery>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
-#include <vector>
+#include <utility>
 
 namespace {
 
@@ -31,6 +34,11 @@ const QString TellerAdministrationTitle = QStringLiteral("行员管理");
 constexpr qsizetype ChunkOdbc = 2000;
 constexpr qsizetype ChunkSqlite = 500;
 constexpr qsizetype ChunkMariaDb = 10000;
+
+// A level of more branches than this (or than a ten-thousandth of the table) costs more in level statements
+// than one read of the whole table: without an index on MASTERNO each statement reads the whole table anyway.
+// A branch near the leaves never gets there and costs what it always did.
+constexpr qsizetype WholeTableLevel = 8;
 
 void warn(QWidget *parent, const QString &text)
 {
@@ -99,6 +107,41 @@ QByteArray printable(const QString &wdh)
     return out.toUtf8();
 }
 
+// True when no collation of a MariaDB or MySQL server can call two of these numbers equal: printable ASCII
+// only (no ignorable control characters, no letters with accents or ligatures), and no two the same once
+// letter case and trailing blanks are set aside. Exact matching then finds what the server's would.
+bool looselyDistinct(const BranchTree &tree)
+{
+    const qsizetype count = tree.numberCount();
+    const auto loose = [&tree](qsizetype i) {
+        QStringView number = tree.numberAt(i);
+        while (number.endsWith(QLatin1Char(' ')))
+            number.chop(1);
+        return number;
+    };
+    size_t size = 64;
+    while (size < size_t(count) * 2)
+        size *= 2;
+    std::vector<int> table(size, -1);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QStringView number = loose(i);
+        size_t hash = 0;
+        for (const QChar c : tree.numberAt(i)) {
+            if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+                return false;
+        }
+        for (const QChar c : number)
+            hash = hash * 131 + (c.unicode() >= 'A' && c.unicode() <= 'Z' ? c.unicode() + 32 : c.unicode());
+        size_t slot = (hash ^ (hash >> 17)) & (size - 1);
+        for (; table[slot] >= 0; slot = (slot + 1) & (size - 1)) {
+            if (loose(table[slot]).compare(number, Qt::CaseInsensitive) == 0)
+                return false;
+        }
+        table[slot] = int(i);
+    }
+    return true;
+}
+
 } // namespace
 
 struct CHy::Private
@@ -108,11 +151,27 @@ struct CHy::Private
     qint16 hyOpMode = 0;
     bool connected = false;
     int queries = 0;
+    qint64 tableRows = 0;
+    // Whether a level may be taken from one read of the whole table, decided at the first such level.
+    enum class WholeTable
+    {
+        Unknown,
+        Never,
+        Sqlite,
+        MySql,
+    } wholeTable = WholeTable::Unknown;
 
     bool connect(QString *error);
     void checkTable(QWidget *parent);
     qsizetype chunk() const;
     bool backslashEscapes() const;
+    bool isSqlite() const;
+    bool isMySql() const;
+    bool readsWholeTable(const BranchTree &tree);
+    bool sqliteComparesExactly();
+    QString mySqlWeightedRead();
+    void expandByLevels(BranchTree &tree);
+    bool expandThroughWholeTable(BranchTree &tree);
 };
 
 bool CHy::Private::connect(QString *error)
@@ -159,7 +218,8 @@ void CHy::Private::checkTable(QWidget *parent)
         db::DbQuery query;
         ++queries;
         query.open(QStringLiteral("select count(*) as n from WDDZ"), connection, 3, 3, 0, 1);
-        empty = query.fieldValue(QStringLiteral("n")).toLongLong() == 0;
+        tableRows = query.fieldValue(QStringLiteral("n")).toLongLong();
+        empty = tableRows == 0;
     } catch (const tarnex::Error &e) {
         failure = e.description();
     }
@@ -169,19 +229,173 @@ void CHy::Private::checkTable(QWidget *parent)
         warn(parent, QStringLiteral("网点对照表不能为空!"));
 }
 
-qsizetype CHy::Private::chunk() const
+bool CHy::Private::isSqlite() const
 {
     const QString kind = connection.databaseKind().trimmed().toUpper();
-    if (kind == QLatin1String("MYSQL"))
-        return ChunkMariaDb;
-    if (kind == QLatin1String("SQLITE") || kind == QLatin1String("ACCESS"))
-        return ChunkSqlite;
-    return ChunkOdbc;
+    return kind == QLatin1String("SQLITE") || kind == QLatin1String("ACCESS");
 }
 
 bool CHy::Private::backslashEscapes() const
 {
+    return isMySql();
+}
+
+bool CHy::Private::isMySql() const
+{
     return connection.databaseKind().trimmed().toUpper() == QLatin1String("MYSQL");
+}
+
+qsizetype CHy::Private::chunk() const
+{
+    if (isMySql())
+        return ChunkMariaDb;
+    if (isSqlite())
+        return ChunkSqlite;
+    return ChunkOdbc;
+}
+
+bool CHy::Private::readsWholeTable(const BranchTree &tree)
+{
+    if (tree.levelSize() <= std::max<qint64>(WholeTableLevel, tableRows / 10000))
+        return false;
+    if (wholeTable == WholeTable::Unknown) {
+        if (isSqlite())
+            wholeTable = sqliteComparesExactly() ? WholeTable::Sqlite : WholeTable::Never;
+        else
+            wholeTable = isMySql() ? WholeTable::MySql : WholeTable::Never;
+    }
+    return wholeTable != WholeTable::Never;
+}
+
+bool CHy::Private::sqliteComparesExactly()
+{
+    // SQLite compares character for character only text columns without a collation of their own: numbers
+    // in a column of numeric affinity, or a NOCASE column, match otherwise, and such a table keeps the
+    // level statements.
+    db::DbQuery table;
+    ++queries;
+    table.open(QStringLiteral("select sql from sqlite_master where type = 'table' and name = 'WDDZ' "
+                              "collate nocase"),
+               connection, 3, 3, 0, 1);
+    if (table.isEOF() ||
+        table.fieldValue(QStringLiteral("sql")).contains(QLatin1String("collate"), Qt::CaseInsensitive))
+        return false;
+    db::DbQuery columns;
+    ++queries;
+    columns.open(QStringLiteral("pragma table_info(WDDZ)"), connection, 3, 3, 0, 1);
+    int textColumns = 0;
+    for (; !columns.isEOF(); columns.moveNext()) {
+        const QString name = columns.fieldValue(QStringLiteral("name"));
+        const QString type = columns.fieldValue(QStringLiteral("type")).toUpper();
+        // SQLite's affinity rules: INT first, then CHAR, CLOB or TEXT
+        const bool text = !type.contains(QLatin1String("INT")) &&
+                          (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
+                           type.contains(QLatin1String("TEXT")));
+        if (text && (name.compare(QLatin1String("WDH"), Qt::CaseInsensitive) == 0 ||
+                     name.compare(QLatin1String("MASTERNO"), Qt::CaseInsensitive) == 0))
+            ++textColumns;
+    }
+    return textColumns == 2;
+}
+
+QString CHy::Private::mySqlWeightedRead()
+{
+    // The server compares MASTERNO by its collation (letter case, accents, trailing blanks); its weight
+    // strings are equal exactly where that comparison is, so they match the rows in memory. Both columns
+    // must share the collation, whose trailing-blank rule decides whether blanks are cut first.
+    db::DbQuery probe;
+    ++queries;
+    probe.open(
+        QStringLiteral("select collation(WDH) as c, collation(MASTERNO) as m, WDH = concat(WDH, ' ') as p "
+                       "from WDDZ where WDH is not null limit 1"),
+        connection, 3, 3, 0, 1);
+    if (probe.isEOF() || probe.fieldValue(QStringLiteral("c")) != probe.fieldValue(QStringLiteral("m")))
+        return QString();
+    const bool padSpace = probe.fieldValue(QStringLiteral("p")) == QLatin1String("1");
+    const QString weigh =
+        padSpace ? QStringLiteral("weight_string(rtrim(%1))") : QStringLiteral("weight_string(%1)");
+    return QStringLiteral("select WDH, ") + weigh.arg(QLatin1String("WDH")) + QStringLiteral(", ") +
+           weigh.arg(QLatin1String("MASTERNO")) + QStringLiteral(" from WDDZ");
+}
+
+bool CHy::Private::expandThroughWholeTable(BranchTree &tree)
+{
+    tree.reserveRows(tableRows);
+    ++queries;
+    db::DbQuery::forEachRow(QStringLiteral("select WDH, MASTERNO from WDDZ"), connection, {},
+                            [&](const QSqlQuery &row) {
+                                const QString child = row.value(0).toString();
+                                const QVariant parent = row.value(1);
+                                tree.addRow(child, child, parent.toString(), parent.isNull());
+                            });
+    if (wholeTable == WholeTable::MySql && !looselyDistinct(tree)) {
+        // Numbers the collation may call equal: the server's weight strings match them instead. A weight
+        // string is bytes; as characters behind a mark no branch number carries, it never meets a number.
+        const QString read = mySqlWeightedRead();
+        if (read.isEmpty()) {
+            wholeTable = WholeTable::Never;
+            tree.dropRows();
+            return false;
+        }
+        tree.dropRows();
+        QString weight;
+        const auto key = [&weight](const QVariant &value) -> const QString & {
+            const QByteArray bytes = value.toByteArray();
+            weight.resize(bytes.size() + 1);
+            weight[0] = QChar(0xFFFF);
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                weight[i + 1] = QChar(uchar(bytes[i]));
+            return weight;
+        };
+        ++queries;
+        db::DbQuery::forEachRow(read, connection, {}, [&](const QSqlQuery &row) {
+            const QString childKey = key(row.value(1));
+            const QVariant parent = row.value(2);
+            tree.addRow(row.value(0).toString(), childKey, key(parent), parent.isNull());
+        });
+    }
+    tree.expandRows();
+    return true;
+}
+
+void CHy::Private::expandByLevels(BranchTree &tree)
+{
+    const qsizetype size = chunk();
+    do {
+        if (readsWholeTable(tree) && expandThroughWholeTable(tree))
+            return;
+        for (int from = tree.levelBegin(); from < tree.levelEnd(); from += int(size)) {
+            const int to = int(std::min<qsizetype>(tree.levelEnd(), from + size));
+            QStringList marks;
+            QVariantList values;
+            // The database may match MASTERNO without regard to letter case or trailing blanks (its
+            // collation); such a row still belongs to the branch it matched.
+            QHash<QString, int> parentByKey;
+            for (int node = from; node < to; ++node) {
+                const QString parent = tree.number(node).toString();
+                marks << QStringLiteral("?");
+                values << parent;
+                // of two branches the collation calls equal, the first takes the row, as it would had each
+                // been read by itself in this order
+                if (!parentByKey.contains(matchKey(parent)))
+                    parentByKey.insert(matchKey(parent), node);
+            }
+            db::DbQuery query;
+            ++queries;
+            query.open(QStringLiteral("select WDH, MASTERNO from WDDZ where MASTERNO in (") +
+                           marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                       connection, 3, 3, 0, 1, values);
+            for (; !query.isEOF(); query.moveNext()) {
+                const QString master = query.fieldValue(QStringLiteral("MASTERNO"));
+                int parent = tree.levelNode(master);
+                if (parent < from || parent >= to)
+                    parent = parentByKey.value(matchKey(master), -1);
+                if (parent >= 0)
+                    tree.add(parent, query.fieldValue(QStringLiteral("WDH")));
+            }
+            query.close();
+        }
+    } while (tree.nextLevel());
 }
 
 CHy::CHy(QWidget *messageParent) : d(std::make_unique<Private>())
@@ -226,62 +440,23 @@ qint16 CHy::IsWdhExist(const QString &wdh)
 
 QString CHy::GetBelongedWDHS(const QString &wdh)
 {
-    // Read one level of the tree at a time, all its branches in one statement (or a few), then list the
-    // branches depth first: each branch followed at once by everything below it, siblings in the order the
-    // database returned them. A branch seen before is neither listed nor expanded again, so a table that
-    // is not a tree still ends.
-    QHash<QString, QStringList> below;
-    QSet<QString> seen{wdh};
-    QStringList level{wdh};
-    const qsizetype chunk = d->chunk();
-    while (!level.isEmpty()) {
-        QStringList next;
-        for (qsizetype from = 0; from < level.size(); from += chunk) {
-            const QStringList part = level.mid(from, chunk);
-            QStringList marks;
-            QVariantList values;
-            // The database may match MASTERNO without regard to letter case or trailing blanks (its
-            // collation); such a row still belongs to the branch it matched.
-            QSet<QString> parents;
-            QHash<QString, QString> parentByKey;
-            for (const QString &parent : part) {
-                parents.insert(parent);
-                marks << QStringLiteral("?");
-                values << parent;
-                parentByKey.insert(matchKey(parent), parent);
-            }
-            db::DbQuery query;
-            ++d->queries;
-            query.open(QStringLiteral("select WDH, MASTERNO from WDDZ where MASTERNO in (") +
-                           marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                       d->connection, 3, 3, 0, 1, values);
-            for (; !query.isEOF(); query.moveNext()) {
-                const QString child = query.fieldValue(QStringLiteral("WDH"));
-                QString parent = query.fieldValue(QStringLiteral("MASTERNO"));
-                if (!parents.contains(parent))
-                    parent = parentByKey.value(matchKey(parent));
-                if (parent.isNull() || seen.contains(child))
-                    continue;
-                seen.insert(child);
-                below[parent].append(child);
-                next.append(child);
-            }
-            query.close();
-        }
-        level = next;
-    }
+    // Find every branch below, each once: a branch seen before is neither listed nor expanded again, so a
+    // table that is not a tree still ends. Then list them depth first: each branch followed at once by
+    // everything below it, siblings in the order the database returned them.
+    BranchTree tree(wdh);
+    d->expandByLevels(tree);
 
     // The first entry is what the operator typed: it goes into the list as every typed value does.
     const bool escapes = d->backslashEscapes();
-    QString list = QLatin1Char('\'') + mdlTarnex::LiteralText(wdh) + QLatin1String("',");
+    QString list;
+    list.reserve(tree.numberLength() + 3 * tree.size());
+    list += QLatin1Char('\'') + mdlTarnex::LiteralText(wdh) + QLatin1String("',");
     QString last = wdh;
-    std::vector<QString> stack;
-    const QStringList top = below.value(wdh);
-    for (auto it = top.crbegin(); it != top.crend(); ++it)
-        stack.push_back(*it);
-    while (!stack.empty()) {
-        const QString branch = stack.back();
-        stack.pop_back();
+    bool root = true;
+    tree.depthFirst([&](QStringView number) {
+        if (std::exchange(root, false))
+            return;
+        const QString branch = number.toString();
         if (fitsInLiteral(branch)) {
             list += quoted(branch, escapes);
         } else {
@@ -290,10 +465,7 @@ QString CHy::GetBelongedWDHS(const QString &wdh)
                      printable(branch).constData(), printable(wdh).constData());
         }
         last = branch;
-        const QStringList children = below.value(branch);
-        for (auto it = children.crbegin(); it != children.crend(); ++it)
-            stack.push_back(*it);
-    }
+    });
     sz_wdhs += list;
     return QLatin1Char('\'') + last + QLatin1Char('\'');
 }

@@ -66,7 +66,8 @@ struct Load
     IniFile ini;
     std::function<void(const QString &section, const QString &key, const QString &value)> writeKey;
     std::function<QString(const QString &section, const QString &key, const QString &Default)> paramFromDb;
-    QString profileSection; // the MODE text, once it is known
+    QString profileSection;      // the MODE text, once it is known
+    bool touchedOutside = false; // wrote the file back or asked the database
 
     QString get(const QString &section, const QString &key, const QString &Default) const
     {
@@ -107,6 +108,7 @@ struct Default
 
     const char *text = "";
     Field from;
+    QString fixed; // text, made once with the table
 
     QString value(const CSysCfg &cfg) const
     {
@@ -114,7 +116,7 @@ struct Default
             [&](auto field) -> QString {
                 using F = decltype(field);
                 if constexpr (std::is_same_v<F, std::monostate>)
-                    return QString::fromUtf8(text);
+                    return fixed.isNull() ? QString::fromUtf8(text) : fixed;
                 else if constexpr (std::is_same_v<F, QString CSysCfg::*>)
                     return cfg.*field;
                 else
@@ -137,6 +139,10 @@ struct Step
     bool (*when)(const CSysCfg &) = nullptr;
     void (*after)(Load &) = nullptr;
     bool trimElements = false;
+    // made once with the table: a load reads some 200 keys, and names made afresh for each were a good
+    // part of it
+    QString sectionName = QString();
+    QString keyName = QString();
 
     Step onlyWhen(bool (*condition)(const CSysCfg &)) const
     {
@@ -239,9 +245,28 @@ void lookUpDoubleSealQuota(Load &load)
 }
 
 // Every key GetParameter reads before the profile, in reading order.
+Step named(Step step)
+{
+    if (step.section)
+        step.sectionName = QString::fromLatin1(step.section).toCaseFolded();
+    step.keyName = QString::fromLatin1(step.key);
+    if (step.sizing == Sizing::Key)
+        step.keyName = step.keyName.toCaseFolded();
+    if (std::holds_alternative<std::monostate>(step.fallback.from))
+        step.fallback.fixed = QString::fromUtf8(step.fallback.text);
+    return step;
+}
+
+std::vector<Step> named(std::vector<Step> steps)
+{
+    for (Step &step : steps)
+        step = named(std::move(step));
+    return steps;
+}
+
 const std::vector<Step> &keyTable()
 {
-    static const std::vector<Step> table = {
+    static const std::vector<Step> table = named({
         text("DATABASESET", "BASEMODE", &CSysCfg::BaseMode, "ACCESS"),                           // 1
         text("SQLSERVER", "SEALSOURCE", &CSysCfg::SealSource, "SEALSET"),                        // 2
         text("SQLSERVER", "LOCALSOURCE", &CSysCfg::LocalSource, "LOCALSET"),                     // 3
@@ -467,7 +492,7 @@ const std::vector<Step> &keyTable()
         num16("agent", "IfClearLocalData", &CSysCfg::m_nIfClearLocalData, "0"),                // 195
         num16("agent", "IfWriteHistoryZl", &CSysCfg::m_nIfWriteHistoryZl, "0"),                // 196
         num16("JC", "JcManualSealEnable", &CSysCfg::m_nJcManualSealEnable, "0"),               // 197
-    };
+    });
     return table;
 }
 
@@ -480,7 +505,7 @@ struct ProfileStep
 
 const std::vector<ProfileStep> &profileTable()
 {
-    static const std::vector<ProfileStep> table = {
+    static std::vector<ProfileStep> table = {
         {47, num16(nullptr, "FontSize", &CSysCfg::m_nFontSize, "12")},
         {47, num32(nullptr, "CurrentX", &CSysCfg::m_nCurrentX, "100")},
         {47, num32(nullptr, "CurrentY", &CSysCfg::m_nCurrentY, "100")},
@@ -491,13 +516,19 @@ const std::vector<ProfileStep> &profileTable()
         {62, num16(nullptr, "PrintReceiptCurrentX", &CSysCfg::m_nPrintReceiptCurrentX, "100")},
         {62, num16(nullptr, "PrintReceiptCurrentY", &CSysCfg::m_nPrintReceiptCurrentY, "100")},
     };
+    static const bool names = [] {
+        for (ProfileStep &p : table)
+            p.step = named(p.step);
+        return true;
+    }();
+    Q_UNUSED(names)
     return table;
 }
 
 void readKey(Load &load, const Step &step, const QString &section)
 {
     CSysCfg &cfg = load.cfg;
-    const QString v = load.get(section, QLatin1String(step.key), step.fallback.value(cfg));
+    const QString v = load.get(section, step.keyName, step.fallback.value(cfg));
     switch (step.conv) {
     case Conv::Text:
         cfg.*std::get<QString CSysCfg::*>(step.field) = v;
@@ -530,7 +561,7 @@ void fillList(Load &load, const Step &step, QList<T> &elements, qint16 count, T 
     const QString fallback = step.fallback.value(load.cfg);
     for (qint16 i = 0; i < count; ++i) {
         const QString key = QStringLiteral("%1(%2)").arg(QLatin1String(step.key)).arg(i);
-        const QString v = load.get(QLatin1String(step.section), key, fallback);
+        const QString v = load.get(step.sectionName, key, fallback);
         elements[i] = convert(step.trimElements ? ValueConversion::trimSpaces(v) : v);
     }
 }
@@ -567,18 +598,125 @@ void readList(Load &load, const Step &step)
         fillList<double>(load, step, load.lists.**reals, count, ValueConversion::toReal);
 }
 
-void runLoad(Load &load)
+using Value = std::variant<QString, qint16, qint32, bool, double>;
+
+// What the key table made of one file's bytes in a load that neither wrote the file back nor asked the
+// database: the value of every step that ran, and what its hooks set. Its conditions and defaults read only
+// fields set before them in the same table, so the same bytes give the same outcome whatever the record
+// held before, and a step that did not run leaves the record's own field alone either way.
+struct Outcome
 {
-    for (const Step &step : keyTable()) {
+    QByteArray bytes;
+    std::vector<std::pair<size_t, Value>> fields; // by step
+    Lists lists;
+    std::vector<size_t> listSteps;
+    QString sealBase;
+    QString ywBase;
+    QString localBase;
+    qint32 maxAccNoLen = 0;
+};
+
+Value valueOf(const CSysCfg &cfg, const Field &field)
+{
+    return std::visit(
+        [&](auto member) -> Value {
+            if constexpr (std::is_same_v<decltype(member), std::monostate>)
+                return QString();
+            else
+                return cfg.*member;
+        },
+        field);
+}
+
+void setValue(CSysCfg &cfg, const Field &field, const Value &value)
+{
+    std::visit(
+        [&](auto member) {
+            if constexpr (!std::is_same_v<decltype(member), std::monostate>)
+                cfg.*member = std::get<std::remove_reference_t<decltype(cfg.*member)>>(value);
+        },
+        field);
+}
+
+// Records and dialogs load the same file one after another; the last few outcomes are kept by bytes.
+std::vector<Outcome> &outcomes()
+{
+    thread_local std::vector<Outcome> kept;
+    return kept;
+}
+
+void keep(const Load &load, const std::vector<size_t> &ran)
+{
+    const std::vector<Step> &table = keyTable();
+    Outcome o;
+    o.bytes = load.ini.bytes();
+    for (const size_t i : ran) {
+        o.fields.emplace_back(i, valueOf(load.cfg, table[i].field));
+        if (table[i].sizing != Sizing::Key)
+            o.listSteps.push_back(i);
+    }
+    o.lists = load.lists;
+    o.sealBase = load.cfg.SealBase;
+    o.ywBase = load.cfg.YwBase;
+    o.localBase = load.cfg.LocalBase;
+    o.maxAccNoLen = load.cfg.MaxAccNoLen;
+    std::vector<Outcome> &kept = outcomes();
+    if (kept.size() == 4)
+        kept.pop_back();
+    kept.insert(kept.begin(), std::move(o));
+}
+
+bool restore(Load &load)
+{
+    const std::vector<Step> &table = keyTable();
+    for (const Outcome &o : outcomes()) {
+        if (o.bytes != load.ini.bytes())
+            continue;
+        for (const auto &[i, value] : o.fields)
+            setValue(load.cfg, table[i].field, value);
+        for (const size_t i : o.listSteps) {
+            std::visit(
+                [&](auto elements) {
+                    if constexpr (!std::is_same_v<decltype(elements), std::monostate>)
+                        load.lists.*elements = o.lists.*elements;
+                },
+                table[i].list);
+        }
+        load.cfg.SealBase = o.sealBase;
+        load.cfg.YwBase = o.ywBase;
+        load.cfg.LocalBase = o.localBase;
+        load.cfg.MaxAccNoLen = o.maxAccNoLen;
+        return true;
+    }
+    return false;
+}
+
+void runKeyTable(Load &load)
+{
+    if (restore(load))
+        return;
+    const std::vector<Step> &table = keyTable();
+    std::vector<size_t> ran;
+    ran.reserve(table.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        const Step &step = table[i];
         if (step.when && !step.when(load.cfg))
             continue;
         if (step.sizing == Sizing::Key)
-            readKey(load, step, QLatin1String(step.section));
+            readKey(load, step, step.sectionName);
         else
             readList(load, step);
         if (step.after)
             step.after(load);
+        ran.push_back(i);
     }
+    if (!load.touchedOutside)
+        keep(load, ran);
+}
+
+void runLoad(Load &load)
+{
+    runKeyTable(load);
 
     CSysCfg &cfg = load.cfg;
     const ProfileTable profiles = ProfileTable::installed();
@@ -668,16 +806,18 @@ QString CSysCfg::readIni(const QString &Section, const QString &Key, const QStri
 bool CSysCfg::GetParameter()
 {
     return guarded("GetParameter", false, [this] {
-        Load load{*this, d->lists, IniFile::fromFile(IniFile::resolve(m_strIniFile)), {}, {}, {}};
+        Load load{*this, d->lists, IniFile::fromFile(IniFile::resolve(m_strIniFile)), {}, {}, {}, false};
         load.writeKey = [&](const QString &section, const QString &key, const QString &value) {
             // the load goes on with the value it wrote back even where the file may not be written (an
             // operator's read-only seal.ini); the failure is on the log
+            load.touchedOutside = true;
             QString why;
             if (!IniFile::write(m_strIniFile, section, key, value, &why))
                 qWarning("tarnex: %s", qPrintable(why));
             load.ini.setValue(section, key, value);
         };
-        load.paramFromDb = [this](const QString &section, const QString &key, const QString &Default) {
+        load.paramFromDb = [this, &load](const QString &section, const QString &key, const QString &Default) {
+            load.touchedOutside = true;
             return GetParamFromDb(section, key, Default);
         };
         try {

@@ -15,19 +15,25 @@ namespace ConfigLocation {
 
 QString libraryFolder()
 {
+    // the library stays where it was loaded from for as long as it is loaded
+    static const QString folder = [] {
 #if defined(Q_OS_WIN)
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&libraryFolder), &module);
-    wchar_t path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
-    return QFileInfo(QString::fromWCharArray(path, int(length))).absolutePath();
+        HMODULE module = nullptr;
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCWSTR>(&libraryFolder), &module);
+        wchar_t path[MAX_PATH] = {};
+        const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
+        return QFileInfo(QString::fromWCharArray(path, int(length))).absolutePath();
 #else
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&libraryFolder), &info) == 0 || !info.dli_fname)
-        return QDir::currentPath();
-    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void *>(&libraryFolder), &info) == 0 || !info.dli_fname)
+            return QString();
+        return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
 #endif
+    }();
+    // without an answer from the loader, the current folder, whatever it is at the time
+    return folder.isEmpty() ? QDir::currentPath() : folder;
 }
 
 QString configFileFor(const QString &libraryFolder)

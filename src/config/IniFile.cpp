@@ -1,5 +1,8 @@
 #include "config/IniFile.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QAtomicInteger>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -286,10 +290,29 @@ IniFile::IniFile() : m_eol("\r\n") {}
 
 IniFile IniFile::fromBytes(const QByteArray &bytes)
 {
+    // Every record, dialog and directory reads the same few files again and again, mostly unchanged: the
+    // last parses are kept with the bytes they came from, and bytes equal to those give the same parse.
+    // The file is read every time, so a change is seen at the next read; a copy shares the parse.
+    struct Parsed
+    {
+        QByteArray bytes;
+        IniFile ini;
+    };
+    constexpr size_t Kept = 4;
+    thread_local std::vector<Parsed> recent;
+    for (auto it = recent.begin(); it != recent.end(); ++it) {
+        if (it->bytes == bytes) {
+            std::rotate(recent.begin(), it, it + 1);
+            return recent.front().ini;
+        }
+    }
     IniFile ini;
     ini.m_bytes = bytes;
     ini.detectEncoding();
     ini.parse();
+    if (recent.size() == Kept)
+        recent.pop_back();
+    recent.insert(recent.begin(), Parsed{bytes, ini});
     return ini;
 }
 
@@ -701,6 +724,26 @@ QString IniFile::systemFolder()
     return folder.isEmpty() ? QStringLiteral("/etc/tarnex") : folder;
 }
 
+namespace {
+
+bool holdsNameInAnyCase(const QString &folder, const QString &name)
+{
+    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return true; // let the listing decide
+    bool found = false;
+    while (const dirent *entry = readdir(dir)) {
+        if (QFile::decodeName(entry->d_name).compare(name, Qt::CaseInsensitive) == 0) {
+            found = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+} // namespace
+
 QString IniFile::resolve(const QString &fileName)
 {
     const bool bare = !fileName.contains(QLatin1Char('/')) && !fileName.contains(QLatin1Char('\\'));
@@ -710,6 +753,10 @@ QString IniFile::resolve(const QString &fileName)
     if (fileName.isEmpty() || info.exists())
         return path;
     const QDir folder = info.dir();
+    // Most folders hold no such name (the library's folder may hold thousands of files): a plain scan of
+    // the names says so without looking at each file; only a folder that does is listed as a whole.
+    if (!holdsNameInAnyCase(folder.path(), info.fileName()))
+        return path;
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)

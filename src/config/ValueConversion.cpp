@@ -1,5 +1,7 @@
 #include "config/ValueConversion.h"
 
+#include <algorithm>
+
 #include <tarnex/tarnex.h>
 
 #include <cmath>
@@ -126,11 +128,18 @@ qint64 roundedInRange(double value, double low, double high)
 
 double leadingNumber(const QString &text)
 {
-    QString packed;
-    packed.reserve(text.size());
-    for (QChar c : text) {
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
-            packed.append(c);
+    const auto blank = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
+    };
+    // most values hold no blank, and then need no copy
+    QString packed = text;
+    if (std::any_of(text.begin(), text.end(), blank)) {
+        packed.clear();
+        packed.reserve(text.size());
+        for (QChar c : text) {
+            if (!blank(c))
+                packed.append(c);
+        }
     }
     qsizetype used = 0;
     if (const auto radix = radixInteger(packed, &used))

@@ -56,6 +56,46 @@ DbQuery::~DbQuery()
     delete d;
 }
 
+namespace {
+
+void requireOpen(const DbConnection &connection)
+{
+    if (!connection.isOpen())
+        throw tarnex::Error(3709, Source, QStringLiteral("the connection is not open"));
+}
+
+// Runs sql on a forward-only query; throws with the database's text when it fails.
+void execute(QSqlQuery &query, const QString &sql, DbConnection &connection, const QVariantList &values)
+{
+    query.setForwardOnly(true);
+    bool ok = false;
+    if (values.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        ok = query.prepare(sql);
+        if (ok) {
+            for (const QVariant &value : values)
+                query.addBindValue(value);
+            ok = query.exec();
+        }
+    }
+    if (!ok) {
+        const QSqlError error = query.lastError();
+        bool numeric = false;
+        const int native = error.nativeErrorCode().toInt(&numeric);
+        throw tarnex::Error(numeric && native != 0 ? native : 1, Source, connection.scrub(error.text()));
+    }
+}
+
+// A read that stopped before its last row fails as a whole.
+void checkEnd(const QSqlQuery &query, const DbConnection &connection)
+{
+    if (query.lastError().isValid())
+        throw tarnex::Error(1, Source, connection.scrub(query.lastError().text()));
+}
+
+} // namespace
+
 void DbQuery::open(const QString &sql, DbConnection &connection, int cursorType, int lockType,
                    int cursorLocation, int options, const QVariantList &values)
 {
@@ -66,29 +106,11 @@ void DbQuery::open(const QString &sql, DbConnection &connection, int cursorType,
     Q_UNUSED(cursorLocation)
     Q_UNUSED(options)
     close();
-    if (!connection.isOpen())
-        throw tarnex::Error(3709, Source, QStringLiteral("the connection is not open"));
+    requireOpen(connection);
     Private fresh;
     {
         QSqlQuery query(connection.database());
-        query.setForwardOnly(true);
-        bool ok = false;
-        if (values.isEmpty()) {
-            ok = query.exec(sql);
-        } else {
-            ok = query.prepare(sql);
-            if (ok) {
-                for (const QVariant &value : values)
-                    query.addBindValue(value);
-                ok = query.exec();
-            }
-        }
-        if (!ok) {
-            const QSqlError error = query.lastError();
-            bool numeric = false;
-            const int native = error.nativeErrorCode().toInt(&numeric);
-            throw tarnex::Error(numeric && native != 0 ? native : 1, Source, connection.scrub(error.text()));
-        }
+        execute(query, sql, connection, values);
         const QSqlRecord record = query.record();
         for (int i = 0; i < record.count(); ++i)
             fresh.columns << record.fieldName(i);
@@ -99,11 +121,21 @@ void DbQuery::open(const QString &sql, DbConnection &connection, int cursorType,
                 row << asText(query.value(i));
             fresh.rows.push_back(std::move(row));
         }
-        if (query.lastError().isValid())
-            throw tarnex::Error(1, Source, connection.scrub(query.lastError().text()));
+        checkEnd(query, connection);
     }
     fresh.opened = true;
     *d = std::move(fresh);
+}
+
+void DbQuery::forEachRow(const QString &sql, DbConnection &connection, const QVariantList &values,
+                         const std::function<void(const QSqlQuery &row)> &row)
+{
+    requireOpen(connection);
+    QSqlQuery query(connection.database());
+    execute(query, sql, connection, values);
+    while (query.next())
+        row(query);
+    checkEnd(query, connection);
 }
 
 int DbQuery::rowCount() const

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
+class QSqlQuery;
+
 namespace db {
 
 class DbConnection;
@@ -21,6 +25,10 @@ public:
     /// tarnex::Error with the database's text on failure.
     void open(const QString &sql, DbConnection &connection, int cursorType = 3, int lockType = 1,
               int cursorLocation = 1, int options = 1, const QVariantList &values = {});
+    /// Runs sql as open() does but hands each row to row as it arrives and keeps nothing, for a read of a
+    /// whole table. Throws tarnex::Error with the database's text on failure.
+    static void forEachRow(const QString &sql, DbConnection &connection, const QVariantList &values,
+                           const std::function<void(const QSqlQuery &row)> &row);
     /// The number of rows of the result (0 when closed).
     int rowCount() const;
     /// The value of a column (by name, letter case ignored) in the current row, as text; NULL gives the empty

@@ -228,6 +228,46 @@ TEST_P(CHyOn, expansionKeepsThePerBranchOrderWithQueriesGrowingWithDepthNotSize)
     EXPECT_LE(directory->queryCount() - before, 8);
 }
 
+TEST_P(CHyOn, wideLevelsReadAtOnceKeepTheOrderEndLoopsAndListNoBranchTwice)
+{
+    // Nine branches below R make the next level wide enough to be taken from one read of the table. Below
+    // them A and B lead back to R and R1, E is stored twice (the row stored first decides its place), C
+    // names itself.
+    Rows rows{{"R", ""}};
+    for (int i = 1; i <= 9; ++i)
+        rows.append({QStringLiteral("R%1").arg(i), QStringLiteral("R")});
+    rows += Rows{{"E", "R3"}, {"A", "R1"}, {"E", "R2"}, {"R", "A"}, {"B", "R2"},
+                 {"R1", "B"}, {"F", "E"},  {"C", "C"},  {"C", "R9"}};
+    ASSERT_TRUE(createBranches(rows));
+    auto directory = quietDirectory();
+    EXPECT_EQ(directory->GetBelongedWDHS(QStringLiteral("R")), QStringLiteral("'C'"));
+    EXPECT_EQ(directory->sz_wdhs,
+              QStringLiteral("'R','R1','A','R2','B','R3','E','F','R4','R5','R6','R7','R8','R9','C',"));
+    // A second expansion on the same directory appends, and one near the leaves still lists itself.
+    EXPECT_EQ(directory->GetBelongedWDHS(QStringLiteral("E")), QStringLiteral("'F'"));
+    EXPECT_TRUE(directory->sz_wdhs.endsWith(QStringLiteral("'R9','C','E','F',")));
+}
+
+TEST_P(CHyOn, wideLevelsMatchMasterNumbersAsTheDatabaseCompares)
+{
+    // MariaDB's collation ignores letter case and trailing blanks, SQLite compares exactly; Xq and xq are
+    // two branches either way.
+    Rows rows{{"r", ""}};
+    for (int i = 1; i <= 9; ++i)
+        rows.append({QStringLiteral("k%1").arg(i), QStringLiteral("r")});
+    rows += Rows{{"x1", "K1 "}, {"x2", "K2"}, {"Xq", "k3"}, {"xq", "k3"}, {"y", "xQ"}};
+    ASSERT_TRUE(createBranches(rows));
+    auto directory = quietDirectory();
+    directory->GetBelongedWDHS(QStringLiteral("r"));
+    if (GetParam() == TestDatabase::MariaDb)
+        EXPECT_EQ(
+            directory->sz_wdhs,
+            QStringLiteral("'r','k1','x1','k2','x2','k3','Xq','y','xq','k4','k5','k6','k7','k8','k9',"));
+    else
+        EXPECT_EQ(directory->sz_wdhs,
+                  QStringLiteral("'r','k1','k2','k3','Xq','xq','k4','k5','k6','k7','k8','k9',"));
+}
+
 TEST_P(CHyOn, emptyBranchTableIsAWarningAndTheDirectoryStaysUsable)
 {
     ASSERT_TRUE(createBranches({}));

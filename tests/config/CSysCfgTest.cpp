@@ -258,6 +258,54 @@ private slots:
         QCOMPARE(cfg.Shdh, "北京分行");
     }
 
+    void changeOfTheFileBetweenTwoLoadsIsSeenByTheNext()
+    {
+        // Loads come one after another with the file unchanged, so what was parsed is kept; an edit of the
+        // same length at once after a load, and a return to the old bytes, must each be seen all the same.
+        const QByteArray bytes = CompleteSealIni::gbkBytes();
+        const QByteArray edited = QByteArray(bytes).replace(gbk("SHDH=上海分行"), gbk("SHDH=北京分行"));
+        QVERIFY(edited != bytes && edited.size() == bytes.size());
+        TestConfig config(bytes);
+        const QList<std::pair<QByteArray, QString>> steps = {
+            {bytes, "上海分行"}, {edited, "北京分行"}, {bytes, "上海分行"}, {edited, "北京分行"}};
+        CSysCfg kept;
+        for (const auto &[file, shdh] : steps) {
+            config.write(file);
+            CSysCfg fresh;
+            QVERIFY(fresh.GetParameter());
+            QCOMPARE(fresh.Shdh, shdh);
+            QVERIFY(kept.GetParameter());
+            QCOMPARE(kept.Shdh, shdh);
+            QCOMPARE(kept.GetINIData("BANKPARAM", "SHDH", "", "SEAL.INI"), shdh);
+        }
+    }
+
+    void keysALoadSkipsKeepTheRecordsOwnValuesLoadAfterLoad()
+    {
+        // With IfPrintYjkNo=0 the font size is not read: a record keeps what it had, whichever file it read
+        // before and however often the same file is loaded.
+        const QByteArray prints = "[SBMK]\r\nIfPrintYjkNo=1\r\nPrintYjkNoFontSize=20\r\n";
+        const QByteArray skips = "[SBMK]\r\nIfPrintYjkNo=0\r\nPrintYjkNoFontSize=30\r\n";
+        TestConfig config(prints);
+        CSysCfg kept;
+        QVERIFY(kept.GetParameter());
+        QCOMPARE(kept.m_lPrintYjkNoFontSize, 20);
+        config.write(skips);
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(kept.GetParameter());
+            QCOMPARE(kept.m_nIfPrintYjkNo, qint16(0));
+            QCOMPARE(kept.m_lPrintYjkNoFontSize, 20);
+            CSysCfg fresh;
+            fresh.m_lPrintYjkNoFontSize = 7;
+            QVERIFY(fresh.GetParameter());
+            QCOMPARE(fresh.m_lPrintYjkNoFontSize, 7);
+        }
+        config.write(prints);
+        CSysCfg again;
+        QVERIFY(again.GetParameter());
+        QCOMPARE(again.m_lPrintYjkNoFontSize, 20);
+    }
+
     void setIniDataFailureIsTheLastError()
     {
         TestConfig config("[SQLSERVER]\r\nSEALBASE=SEAL\r\n");
