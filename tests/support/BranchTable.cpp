@@ -1,5 +1,7 @@
 #include "support/BranchTable.h"
 
+#include "support/DialogDriver.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -27,4 +29,9 @@ BranchTable::BranchTable(const QList<QPair<QString, QString>> &rows)
 QString BranchTable::path() const
 {
     return m_dir.filePath(QStringLiteral("branches.db"));
+}
+
+QByteArray BranchTable::sealIni(int usermode, int bankLevel) const
+{
+    return DialogDriver::sealIni(usermode, bankLevel, path());
 }

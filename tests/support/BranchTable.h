@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -16,6 +17,9 @@ public:
 
     /// Absolute path of the database file.
     QString path() const;
+    /// seal.ini bytes for a profile code and a BankLevel with this file as the local database (see
+    /// DialogDriver::sealIni).
+    QByteArray sealIni(int usermode, int bankLevel = 0) const;
 
 private:
     QTemporaryDir m_dir;

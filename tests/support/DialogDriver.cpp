@@ -34,6 +34,15 @@ void drive(std::function<void(QWidget *)> step)
     });
 }
 
+void typeThenClick(const QString &field, const QString &text, const char *button)
+{
+    // The step runs after this returns: it keeps copies of what it types and clicks.
+    drive([name = field.toLatin1(), text, ok = QByteArray(button)](QWidget *dialog) {
+        type(dialog, name.constData(), text);
+        click(dialog, ok.constData());
+    });
+}
+
 QWidget *control(QWidget *dialog, const char *name)
 {
     return dialog->findChild<QWidget *>(QLatin1String(name));
@@ -124,6 +133,12 @@ QString focused(QWidget *dialog)
     while (w && w != dialog && !w->property("TabIndex").isValid())
         w = w->parentWidget();
     return w && w != dialog ? w->objectName() : QString();
+}
+
+QString focusAfterPress(QWidget *dialog, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    press(dialog, key, modifiers);
+    return focused(dialog);
 }
 
 void click(QWidget *dialog, const char *name)

@@ -23,6 +23,9 @@ QByteArray sealIni(int usermode, int bankLevel = 0, const QString &branchDb = QS
 /// failing step never blocks the test.
 void drive(std::function<void(QWidget *dialog)> step);
 
+/// Arms the next modal dialog as drive does: types text into the named field, then clicks the named button.
+void typeThenClick(const QString &field, const QString &text, const char *button = "BtnOk");
+
 /// The named control of dialog (first of that name).
 QWidget *control(QWidget *dialog, const char *name);
 /// The named line edit of dialog (nullptr when the control is none).
@@ -42,6 +45,9 @@ void paste(QWidget *dialog, const char *name, const QString &text);
 void press(QWidget *dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 /// The objectName of the control with the focus inside dialog.
 QString focused(QWidget *dialog);
+/// Presses a key as press does and returns the objectName of the control that has the focus afterwards, for
+/// the tests that follow the focus through a dialog's key table.
+QString focusAfterPress(QWidget *dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 /// Clicks the named button with the mouse.
 void click(QWidget *dialog, const char *name);
 

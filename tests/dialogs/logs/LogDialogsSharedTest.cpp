@@ -1,5 +1,6 @@
 // What every log dialog with a branch field does alike, dialog by dialog: the no-condition rules of the
-// profile and level, the date refusal, the refused branch (where the branch expands) and Esc leave no result.
+// profile and level, the date refusals, the refused branch (where the branch expands) and Esc leave no
+// result. The general log dialog (PTFHRZ) shares the date refusals and Esc.
 #include "support/BranchTable.h"
 #include "support/DialogDriver.h"
 #include "support/TestConfig.h"
@@ -9,20 +10,14 @@
 #include <QCheckBox>
 #include <QtTest/QtTest>
 
-#include <memory>
-
 using namespace DialogDriver;
 
 class LogDialogsSharedTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<BranchTable> m_branches;
-
-    QByteArray ini(int usermode, int bankLevel = 0) const
-    {
-        return sealIni(usermode, bankLevel, m_branches->path());
-    }
+    const BranchTable m_branches{
+        QList<QPair<QString, QString>>{{"000", ""}, {"001", "000"}, {"0011", "001"}}};
 
     // Teller length 4, account length 19, cheque length 4, the branch and seal-card fields on.
     static void show(CTarnex &t, const QString &code)
@@ -31,35 +26,38 @@ class LogDialogsSharedTest : public QObject
                       {QStringLiteral("丙"), QStringLiteral("丁")}, 2, 2, 4, 19, 4, true, true);
     }
 
-    // withBranchExpansion: only the dialogs whose branch field can include the sub-organisations.
-    static void addDialogs(bool withBranchExpansion = false)
+    // The clause each dialog gives when nothing is typed, by dialog code.
+    static QString noInput(const QString &code)
+    {
+        static const QList<QPair<QString, QString>> clauses = {
+            {"YWRZ", " where  ACCNO  LIKE  '%'  and (Opcode Like '%')  And  OPTYPE  LIKE  '%'   "
+                     "And Opdate Between '1980-01-01' And '3000-01-01'"},
+            {"YYRZ", " where Opcode Like '%' And ACCNO  LIKE  '%' And Opdate Between '1980-01-01' "
+                     "And '3000-01-01' and chequeno between '0000' and 'zzzz'"},
+            {"HYRZ", " where (Opcode Like '%')    And OPTYPE  LIKE  '%' And Opdate Between "
+                     "'1980-01-01' And '3000-01-01'"},
+            {"SJRZ", " where (Opcode Like '%'  ) And APPNAME  LIKE  '%'  And Opdate Between "
+                     "'1980-01-01' And '3000-01-01'"},
+            {"PTFHRZ", " where  ACCNO  LIKE  '%'  and Opdate Between '1980-01-01' And '3000-01-01'"},
+        };
+        for (const auto &c : clauses)
+            if (c.first == code)
+                return c.second;
+        return QString();
+    }
+
+    static void addDialogs(const QStringList &codes)
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("noInput");
-        QTest::newRow("YWRZ") << "YWRZ"
-                              << " where  ACCNO  LIKE  '%'  and (Opcode Like '%')  And  OPTYPE  LIKE  '%'   "
-                                 "And Opdate Between '1980-01-01' And '3000-01-01'";
-        QTest::newRow("YYRZ")
-            << "YYRZ"
-            << " where Opcode Like '%' And ACCNO  LIKE  '%' And Opdate Between '1980-01-01' "
-               "And '3000-01-01' and chequeno between '0000' and 'zzzz'";
-        QTest::newRow("HYRZ") << "HYRZ"
-                              << " where (Opcode Like '%')    And OPTYPE  LIKE  '%' And Opdate Between "
-                                 "'1980-01-01' And '3000-01-01'";
-        if (withBranchExpansion)
-            return;
-        QTest::newRow("SJRZ") << "SJRZ"
-                              << " where (Opcode Like '%'  ) And APPNAME  LIKE  '%'  And Opdate Between "
-                                 "'1980-01-01' And '3000-01-01'";
+        for (const QString &code : codes)
+            QTest::newRow(code.toLatin1().constData()) << code << noInput(code);
     }
+
+    // The dialogs with the no-condition rules of the profile and level.
+    static void addDialogs() { addDialogs({"YWRZ", "YYRZ", "HYRZ", "SJRZ"}); }
 
 private slots:
-    void initTestCase()
-    {
-        m_branches = std::make_unique<BranchTable>(
-            QList<QPair<QString, QString>>{{"000", ""}, {"001", "000"}, {"0011", "001"}});
-    }
-
     void noConditionByProfileAndLevel_data() { addDialogs(); }
 
     void noConditionByProfileAndLevel()
@@ -68,7 +66,7 @@ private slots:
         QFETCH(QString, noInput);
         {
             // Profile 54 refuses whatever the level says.
-            TestConfig cfg(ini(54, 2));
+            TestConfig cfg(m_branches.sealIni(54, 2));
             CTarnex t;
             QString refused;
             bool open = false;
@@ -83,7 +81,7 @@ private slots:
             QCOMPARE(t.SQLStr(), QString());
         }
         {
-            TestConfig cfg(ini(0, 2));
+            TestConfig cfg(m_branches.sealIni(0, 2));
             CTarnex t;
             QString asked;
             bool open = false;
@@ -106,7 +104,7 @@ private slots:
     void dateRefusalStopsBeforeAnythingIsBuilt()
     {
         QFETCH(QString, code);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QStringList shown, focusAfter;
         drive([&](QWidget *d) {
@@ -126,13 +124,66 @@ private slots:
         QCOMPARE(t.SQLStr(), QString());
     }
 
+    // Each refusal on its own, closed afterwards the way the operator of that dialog would.
+    void dateRefusalsKeepTheDialogOpen_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("closeWithEsc");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focusAfter");
+        for (const auto &[code, esc] : {std::pair{"YWRZ", true}, std::pair{"PTFHRZ", false}}) {
+            QTest::addRow("%s/bad-start", code) << code << esc << "20090230"
+                                                << ""
+                                                << "起始日期格式错误，请重新输入！"
+                                                << "MaskBoxKs";
+            QTest::addRow("%s/bad-end", code) << code << esc << ""
+                                              << "2009"
+                                              << "截止日期格式错误，请重新输入！"
+                                              << "MaskBoxJs";
+            QTest::addRow("%s/end-before-start", code) << code << esc << "20091113"
+                                                       << "20091112"
+                                                       << "截止日期不能小于起始日期，请重新输入！"
+                                                       << "MaskBoxJs";
+        }
+    }
+
+    void dateRefusalsKeepTheDialogOpen()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, closeWithEsc);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, message);
+        QFETCH(QString, focusAfter);
+        TestConfig cfg(m_branches.sealIni(0));
+        CTarnex t;
+        QString shown, focusedAfter;
+        drive([&](QWidget *d) {
+            type(d, "MaskBoxKs", start);
+            type(d, "MaskBoxJs", end);
+            shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "BtnOk"); });
+            focusedAfter = focused(d);
+            if (closeWithEsc)
+                press(d, Qt::Key_Escape);
+            else
+                click(d, "BtnCancel");
+        });
+        show(t, code);
+        QCOMPARE(shown, QStringLiteral("Warning|提示信息|") + message + QStringLiteral("|Ok|Ok"));
+        QCOMPARE(focusedAfter, focusAfter);
+        QCOMPARE(t.SQLStr(), QString());
+    }
+
     // The partial clause of a refused OK is never kept: Cancel afterwards gives the empty text.
-    void refusedBranchThenCancelLeavesNothing_data() { addDialogs(true); }
+    // Only the dialogs whose branch field can include the sub-organisations.
+    void refusedBranchThenCancelLeavesNothing_data() { addDialogs({"YWRZ", "YYRZ", "HYRZ"}); }
 
     void refusedBranchThenCancelLeavesNothing()
     {
         QFETCH(QString, code);
-        TestConfig cfg(ini(65));
+        TestConfig cfg(m_branches.sealIni(65));
         CTarnex t;
         QString shown, focusAfter;
         drive([&](QWidget *d) {
@@ -149,25 +200,42 @@ private slots:
     }
 
     // After a successful call, Esc from any control closes the next dialog without a result.
-    void escClosesFromAnyControl_data() { addDialogs(); }
+    void escClosesFromAnyControl_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("noInput");
+        QTest::addColumn<QStringList>("fields");
+        const QStringList common = {"txtWdh", "TxtHy", "MaskBoxJs", "BtnOk", "BtnCancel"};
+        for (const char *code : {"YWRZ", "YYRZ", "HYRZ", "SJRZ", "PTFHRZ"}) {
+            QStringList fields = common;
+            if (QLatin1String(code) == QLatin1String("YWRZ"))
+                fields << "TxtAccNo"
+                       << "comOpType";
+            else if (QLatin1String(code) == QLatin1String("PTFHRZ"))
+                fields << "TxtAccNo";
+            QTest::newRow(code) << QString::fromLatin1(code) << noInput(QString::fromLatin1(code)) << fields;
+        }
+    }
 
     void escClosesFromAnyControl()
     {
         QFETCH(QString, code);
         QFETCH(QString, noInput);
-        TestConfig cfg(ini(0));
+        QFETCH(QStringList, fields);
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
-        for (const char *field : {"txtWdh", "TxtHy", "MaskBoxJs", "BtnOk", "BtnCancel"}) {
+        for (const QString &name : fields) {
+            const QByteArray field = name.toLatin1();
             drive([&](QWidget *d) { click(d, "BtnOk"); });
             show(t, code);
             QCOMPARE(t.SQLStr(), noInput);
             drive([&](QWidget *d) {
                 type(d, "TxtHy", QStringLiteral("1"));
-                focus(d, field);
+                focus(d, field.constData());
                 press(d, Qt::Key_Escape);
             });
             show(t, code);
-            QVERIFY2(t.SQLStr().isEmpty(), field);
+            QVERIFY2(t.SQLStr().isEmpty(), field.constData());
         }
     }
 };

@@ -13,8 +13,6 @@
 #include <QPushButton>
 #include <QtTest/QtTest>
 
-#include <memory>
-
 using namespace DialogDriver;
 
 namespace {
@@ -39,34 +37,19 @@ void show(CTarnex &t, bool showWdh = false, qint32 count = 6, qint32 clerkLen = 
                   showWdh);
 }
 
-QLineEdit *edit(QWidget *d, const char *name)
-{
-    return qobject_cast<QLineEdit *>(control(d, name));
-}
-
 } // namespace
 
 class frmHYLogTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<BranchTable> m_branches;
-
-    QByteArray ini(int usermode, int bankLevel = 0) const
-    {
-        return sealIni(usermode, bankLevel, m_branches->path());
-    }
+    const BranchTable m_branches{
+        QList<QPair<QString, QString>>{{"000", ""}, {"001", "000"}, {"0011", "001"}}};
 
 private slots:
-    void initTestCase()
-    {
-        m_branches = std::make_unique<BranchTable>(
-            QList<QPair<QString, QString>>{{"000", ""}, {"001", "000"}, {"0011", "001"}});
-    }
-
     void noInputGivesTheExampleClause()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) { click(d, "BtnOk"); });
         show(t);
@@ -76,12 +59,12 @@ private slots:
     // The name display follows every change of the code's text: typing, deleting, pasting, setting it.
     void nameFollowsTheCode()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QStringList seen;
         drive([&](QWidget *d) {
-            QLineEdit *code = edit(d, "TxtOpType");
-            const auto shown = [&] { seen << edit(d, "OpShow")->text(); };
+            QLineEdit *code = lineEdit(d, "TxtOpType");
+            const auto shown = [&] { seen << lineEdit(d, "OpShow")->text(); };
             type(d, "TxtOpType", QStringLiteral("3"));
             shown();
             QTest::keyClick(code, '3');
@@ -136,7 +119,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, opType);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) {
             type(d, "TxtOpType", typed);
@@ -163,7 +146,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, pattern);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) {
             type(d, "TxtHy", typed);
@@ -175,7 +158,7 @@ private slots:
 
     void profile39ComparesNamesAndTheReviewer()
     {
-        TestConfig cfg(ini(39));
+        TestConfig cfg(m_branches.sealIni(39));
         CTarnex t;
         drive([&](QWidget *d) {
             type(d, "TxtHy", QStringLiteral("0101"));
@@ -195,7 +178,7 @@ private slots:
     void whatCountsAsACondition()
     {
         {
-            TestConfig cfg(ini(54, 2));
+            TestConfig cfg(m_branches.sealIni(54, 2));
             CTarnex t;
             QString refused;
             drive([&](QWidget *d) {
@@ -208,7 +191,7 @@ private slots:
             QCOMPARE(t.SQLStr(), clause("%", "删除行员"));
         }
         {
-            TestConfig cfg(ini(0, 2));
+            TestConfig cfg(m_branches.sealIni(0, 2));
             CTarnex t;
             QString asked;
             drive([&](QWidget *d) {
@@ -244,7 +227,7 @@ private slots:
         QFETCH(bool, showWdh);
         QFETCH(QString, branch);
         QFETCH(QString, appended);
-        TestConfig cfg(ini(usermode));
+        TestConfig cfg(m_branches.sealIni(usermode));
         CTarnex t;
         bool wdhVisible = !showWdh, subVisible = false;
         drive([&](QWidget *d) {
@@ -253,7 +236,7 @@ private slots:
             if (showWdh)
                 type(d, "txtWdh", branch);
             else
-                edit(d, "txtWdh")->setText(branch);
+                lineEdit(d, "txtWdh")->setText(branch);
             qobject_cast<QCheckBox *>(control(d, "chkSub"))->setChecked(usermode == 65);
             click(d, "BtnOk");
         });
@@ -280,7 +263,7 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(bool, shown);
-        TestConfig cfg(ini(65));
+        TestConfig cfg(m_branches.sealIni(65));
         frmHYLog dialog;
         dialog.ShowWDH = value;
         dialog.setMaxLength(QStringLiteral("TxtHy"), 4);
@@ -288,7 +271,7 @@ private slots:
         drive([&](QWidget *d) {
             visible = control(d, "txtWdh")->isVisible();
             subVisible = control(d, "chkSub")->isVisible();
-            edit(d, "txtWdh")->setText(QStringLiteral("0*"));
+            lineEdit(d, "txtWdh")->setText(QStringLiteral("0*"));
             click(d, "BtnOk");
         });
         dialog.showModal();
@@ -301,30 +284,27 @@ private slots:
     // reviewer field and the name display are never reached.
     void keysMoveAsTheTableSays()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QStringList trail;
         drive([&](QWidget *d) {
-            auto step = [&](Qt::Key key) {
-                press(d, key);
-                trail << focused(d);
-            };
             trail << focused(d);
-            step(Qt::Key_Down);   // txtWdh: nothing
-            step(Qt::Key_Up);     // nothing
-            step(Qt::Key_Return); // -> TxtHy
-            step(Qt::Key_Up);     // nothing
-            step(Qt::Key_Down);   // -> MaskBoxKs, past the hidden TxtCha
-            step(Qt::Key_Down);   // nothing
-            step(Qt::Key_Up);     // -> TxtHy
-            step(Qt::Key_Return); // -> MaskBoxKs
-            step(Qt::Key_Return); // -> MaskBoxJs
-            step(Qt::Key_Return); // -> TxtOpType
-            step(Qt::Key_Up);     // -> MaskBoxJs
-            step(Qt::Key_Return);
-            step(Qt::Key_Down); // -> BtnOk
-            step(Qt::Key_Tab);  // -> BtnCancel
-            step(Qt::Key_Tab);  // -> txtWdh: the name display is no stop of the tab chain
+            trail << focusAfterPress(d, Qt::Key_Down);   // txtWdh: nothing
+            trail << focusAfterPress(d, Qt::Key_Up);     // nothing
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtHy
+            trail << focusAfterPress(d, Qt::Key_Up);     // nothing
+            trail << focusAfterPress(d, Qt::Key_Down);   // -> MaskBoxKs, past the hidden TxtCha
+            trail << focusAfterPress(d, Qt::Key_Down);   // nothing
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> TxtHy
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxJs
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtOpType
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> MaskBoxJs
+            trail << focusAfterPress(d, Qt::Key_Return);
+            trail << focusAfterPress(d, Qt::Key_Down); // -> BtnOk
+            trail << focusAfterPress(d, Qt::Key_Tab);  // -> BtnCancel
+            trail << focusAfterPress(d,
+                                     Qt::Key_Tab); // -> txtWdh: the name display is no stop of the tab chain
             QTest::mouseClick(control(d, "OpShow"), Qt::LeftButton);
             trail << focused(d);
             click(d, "BtnOk");
@@ -339,7 +319,7 @@ private slots:
     // Only the teller length reaches this dialog: an account or cheque length is never looked at.
     void preparationUsesOnlyItsOwnArguments()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) { click(d, "BtnOk"); });
         show(t, false, 6, 4, -1, -1);
@@ -356,7 +336,7 @@ private slots:
 
     void namesTabPositionsLegendAndLengths()
     {
-        TestConfig cfg(ini(65));
+        TestConfig cfg(m_branches.sealIni(65));
         CTarnex t;
         QStringList names, texts;
         QList<int> tabs, lengths;
@@ -377,9 +357,9 @@ private slots:
             legend = qobject_cast<QLabel *>(control(d, "Label3"))->text();
             chaHidden = !control(d, "TxtCha")->isVisible() && !d->findChild<QLabel *>("Label2")->isVisible();
             displayReadOnly =
-                edit(d, "OpShow")->isReadOnly() && control(d, "OpShow")->focusPolicy() == Qt::NoFocus;
+                lineEdit(d, "OpShow")->isReadOnly() && control(d, "OpShow")->focusPolicy() == Qt::NoFocus;
             for (const char *c : {"txtWdh", "TxtHy", "TxtCha", "TxtOpType"})
-                lengths << edit(d, c)->maxLength();
+                lengths << lineEdit(d, c)->maxLength();
             press(d, Qt::Key_Escape);
         });
         t.showComplex(QStringLiteral("HYRZ"), {1, 12, 3}, {"A", "B", "unused"}, {}, {}, 2, 0, 6, 0, 0, true);

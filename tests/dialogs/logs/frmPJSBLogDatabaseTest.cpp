@@ -1,5 +1,5 @@
-#include "db/DbConnection.h"
 #include "support/DialogDriver.h"
+#include "support/LogFilterTest.h"
 #include "support/TestConfig.h"
 #include "support/TestDatabase.h"
 
@@ -50,20 +50,14 @@ QList<Case> hostileInput()
     };
 }
 
-class PJSBLogFiltersOn : public ::testing::TestWithParam<TestDatabase::Backend>
+class PJSBLogFiltersOn : public LogFilterTest
 {
 protected:
-    void SetUp() override
+    PJSBLogFiltersOn() : LogFilterTest("pjsbfilter") {}
+
+    void fillLog() override
     {
-        m_db = std::make_unique<TestDatabase>(GetParam(), QStringLiteral("pjsbfilter"));
-        if (!m_db->ok())
-            GTEST_SKIP() << m_db->skipReason().toStdString();
-        const QString text = GetParam() == TestDatabase::MariaDb
-                                 ? QStringLiteral("varchar(1000) character set utf8mb4")
-                                 : QStringLiteral("varchar(1000)");
-        ASSERT_TRUE(m_db->exec(QStringLiteral("create table WDDZ (WDH varchar(20), MASTERNO varchar(20))")));
-        ASSERT_TRUE(
-            m_db->insertRows(QStringLiteral("WDDZ"), {"WDH", "MASTERNO"}, {{"000", ""}, {"001", "000"}}));
+        const QString text = textType();
         ASSERT_TRUE(
             m_db->exec(QStringLiteral("create table pjsblog (id integer, accno %1, opcode %1, OpName %1, "
                                       "CHEQUENO %1, opdate varchar(10), optime varchar(8), pztype %1, "
@@ -89,15 +83,12 @@ protected:
                                      {"id", "accno", "opcode", "OpName", "CHEQUENO", "opdate", "optime",
                                       "pztype", "ChequeResult", "wdh"},
                                      rows));
-        m_db->openComponentConnection(m_connection);
-        ASSERT_EQ(m_connection.errorCode(), 0) << m_connection.errorText().toStdString();
     }
 
     QStringList ids(const QString &where, const QVariantList &values = {})
     {
-        return TestDatabase::column(
-            m_connection, QStringLiteral("select id from pjsblog") + where + QStringLiteral(" order by id"),
-            QStringLiteral("id"), values);
+        return LogFilterTest::ids(
+            QStringLiteral("select id from pjsblog") + where + QStringLiteral(" order by id"), values);
     }
 
     // Pastes each text into its field (Enter in the lists makes the text their value), sets the date and
@@ -124,8 +115,6 @@ protected:
         return t.SQLStr();
     }
 
-    std::unique_ptr<TestDatabase> m_db;
-    db::DbConnection m_connection;
     int m_rowCount = 0;
 };
 

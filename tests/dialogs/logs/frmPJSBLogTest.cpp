@@ -12,8 +12,6 @@
 #include <QPushButton>
 #include <QtTest/QtTest>
 
-#include <memory>
-
 using namespace DialogDriver;
 
 namespace {
@@ -67,11 +65,6 @@ void show(CTarnex &t, const Call &call = {})
                   call.namesB, call.countA, call.countB, 4, 19, call.chequeLen, call.showWdh);
 }
 
-QLineEdit *edit(QWidget *d, const char *name)
-{
-    return qobject_cast<QLineEdit *>(control(d, name));
-}
-
 } // namespace
 
 class frmPJSBLogTest : public QObject
@@ -79,7 +72,8 @@ class frmPJSBLogTest : public QObject
     Q_OBJECT
 
     // 001 has 0011 and 0012 below it, 0011 has 00111.
-    std::unique_ptr<BranchTable> m_branches;
+    const BranchTable m_branches{QList<QPair<QString, QString>>{
+        {"000", ""}, {"001", "000"}, {"0011", "001"}, {"0012", "001"}, {"00111", "0011"}, {"002", "000"}}};
 
     // The branch table sits in the host database, so that the local database kind is free to choose the
     // clause shape without a server of that kind.
@@ -87,20 +81,10 @@ class frmPJSBLogTest : public QObject
     {
         return sealIni(usermode, bankLevel) + "[DATABASESET]\r\nBASEMODE=" + baseMode +
                "\r\n[HYADM]\r\nHYOPMODE=1\r\n[NETPARAM]\r\nHOSTBASEMODE=SQLITE\r\nHOSTLOCALBASE=" +
-               m_branches->path().toUtf8() + "\r\n";
+               m_branches.path().toUtf8() + "\r\n";
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_branches = std::make_unique<BranchTable>(QList<QPair<QString, QString>>{{"000", ""},
-                                                                                  {"001", "000"},
-                                                                                  {"0011", "001"},
-                                                                                  {"0012", "001"},
-                                                                                  {"00111", "0011"},
-                                                                                  {"002", "000"}});
-    }
-
     void emptyDialogByProfileAndDatabaseKind_data()
     {
         QTest::addColumn<int>("usermode");
@@ -284,7 +268,7 @@ private slots:
             type(d, "ComPZ", QStringLiteral("支票"));
             press(d, Qt::Key_Return);
             // A hidden field that still holds text plays no part.
-            edit(d, "maskEndTime")->setText(QStringLiteral("99"));
+            lineEdit(d, "maskEndTime")->setText(QStringLiteral("99"));
             click(d, "CmdYes");
         });
         show(t);
@@ -479,10 +463,10 @@ private slots:
         QString shown, focusAfter;
         drive([&](QWidget *d) {
             focus(d, "TxtHy");
-            edit(d, "maskEndTime")->setText(QStringLiteral("12"));
+            lineEdit(d, "maskEndTime")->setText(QStringLiteral("12"));
             shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "CmdYes"); });
             focusAfter = focused(d);
-            edit(d, "maskEndTime")->setText(QStringLiteral("120000"));
+            lineEdit(d, "maskEndTime")->setText(QStringLiteral("120000"));
             click(d, "CmdYes");
         });
         show(t);
@@ -556,7 +540,7 @@ private slots:
             if (showWdh)
                 type(d, "txtWdh", branch);
             else
-                edit(d, "txtWdh")->setText(branch);
+                lineEdit(d, "txtWdh")->setText(branch);
             if (tick)
                 qobject_cast<QCheckBox *>(control(d, "chkSub"))->setChecked(true);
             click(d, "CmdYes");
@@ -596,29 +580,25 @@ private slots:
         QStringList trail;
         int entries = 0;
         drive([&](QWidget *d) {
-            auto step = [&](Qt::Key key) {
-                press(d, key);
-                trail << focused(d);
-            };
             trail << focused(d);
-            step(Qt::Key_Up);     // txtWdh: nothing
-            step(Qt::Key_Return); // -> TxtAccNo
-            step(Qt::Key_Up);     // nothing
-            step(Qt::Key_Return); // -> TxtHy
-            step(Qt::Key_Return); // -> TxtBZP
-            step(Qt::Key_Up);     // -> TxtHy
-            step(Qt::Key_Return);
-            step(Qt::Key_Return); // -> TxtEZP
-            step(Qt::Key_Return); // -> MaskBoxKs
-            step(Qt::Key_Return); // -> maskBeginTime
-            step(Qt::Key_Return); // -> MaskBoxJs
-            step(Qt::Key_Up);     // -> maskBeginTime
-            step(Qt::Key_Return);
-            step(Qt::Key_Return); // -> maskEndTime
-            step(Qt::Key_Return); // -> ComPZ
+            trail << focusAfterPress(d, Qt::Key_Up);     // txtWdh: nothing
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtAccNo
+            trail << focusAfterPress(d, Qt::Key_Up);     // nothing
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtHy
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtBZP
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> TxtHy
+            trail << focusAfterPress(d, Qt::Key_Return);
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtEZP
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return); // -> maskBeginTime
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxJs
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> maskBeginTime
+            trail << focusAfterPress(d, Qt::Key_Return);
+            trail << focusAfterPress(d, Qt::Key_Return); // -> maskEndTime
+            trail << focusAfterPress(d, Qt::Key_Return); // -> ComPZ
             type(d, "ComPZ", QStringLiteral("新类型"));
-            step(Qt::Key_Return); // -> ComPjsbResult
-            step(Qt::Key_Return); // -> CmdYes
+            trail << focusAfterPress(d, Qt::Key_Return); // -> ComPjsbResult
+            trail << focusAfterPress(d, Qt::Key_Return); // -> CmdYes
             entries = qobject_cast<QComboBox *>(control(d, "ComPZ"))->count();
             press(d, Qt::Key_Return);
         });
@@ -714,7 +694,7 @@ private slots:
             texts << qobject_cast<QPushButton *>(control(d, "CmdYes"))->text()
                   << qobject_cast<QPushButton *>(control(d, "CmdCancel"))->text()
                   << qobject_cast<QCheckBox *>(control(d, "chkSub"))->text()
-                  << edit(d, "MaskBoxKs")->displayText() << edit(d, "maskBeginTime")->displayText();
+                  << lineEdit(d, "MaskBoxKs")->displayText() << lineEdit(d, "maskBeginTime")->displayText();
             for (const auto &[box, out] : {std::pair{"ComPZ", &pz}, std::pair{"ComPjsbResult", &results}}) {
                 auto *combo = qobject_cast<QComboBox *>(control(d, box));
                 for (int i = 0; i < combo->count(); ++i)
@@ -722,7 +702,7 @@ private slots:
                 *out << QString::number(combo->currentIndex()) + combo->currentText();
             }
             for (const char *c : {"txtWdh", "TxtAccNo", "TxtHy", "TxtBZP", "TxtEZP"})
-                lengths << edit(d, c)->maxLength();
+                lengths << lineEdit(d, c)->maxLength();
             press(d, Qt::Key_Escape);
         });
         Call call;

@@ -1,5 +1,5 @@
-#include "db/DbConnection.h"
 #include "support/DialogDriver.h"
+#include "support/LogFilterTest.h"
 #include "support/TestConfig.h"
 #include "support/TestDatabase.h"
 
@@ -46,17 +46,14 @@ QList<Case> hostileInput()
     };
 }
 
-class PTFHLogFiltersOn : public ::testing::TestWithParam<TestDatabase::Backend>
+class PTFHLogFiltersOn : public LogFilterTest
 {
 protected:
-    void SetUp() override
+    PTFHLogFiltersOn() : LogFilterTest("ptfhfilter") {}
+
+    void fillLog() override
     {
-        m_db = std::make_unique<TestDatabase>(GetParam(), QStringLiteral("ptfhfilter"));
-        if (!m_db->ok())
-            GTEST_SKIP() << m_db->skipReason().toStdString();
-        const QString text = GetParam() == TestDatabase::MariaDb
-                                 ? QStringLiteral("varchar(1000) character set utf8mb4")
-                                 : QStringLiteral("varchar(1000)");
+        const QString text = textType();
         ASSERT_TRUE(
             m_db->exec(QStringLiteral("create table ptfhlog (id integer, ACCNO %1, Opdate varchar(10), "
                                       "Opcode %1, wdh %1, YJKNUMBER %1)")
@@ -76,15 +73,12 @@ protected:
         ASSERT_TRUE(m_db->insertRows(QStringLiteral("ptfhlog"),
                                      {"id", "ACCNO", "Opdate", "Opcode", "wdh", "YJKNUMBER"}, rows));
         m_config = std::make_unique<TestConfig>(m_db->sealIni());
-        m_db->openComponentConnection(m_connection);
-        ASSERT_EQ(m_connection.errorCode(), 0) << m_connection.errorText().toStdString();
     }
 
     QStringList ids(const QString &where, const QVariantList &values = {})
     {
-        return TestDatabase::column(
-            m_connection, QStringLiteral("select id from ptfhlog") + where + QStringLiteral(" order by id"),
-            QStringLiteral("id"), values);
+        return LogFilterTest::ids(
+            QStringLiteral("select id from ptfhlog") + where + QStringLiteral(" order by id"), values);
     }
 
     // Pastes each text into its field, types the dates, presses OK; the host gets SQLStr.
@@ -104,9 +98,7 @@ protected:
         return t.SQLStr();
     }
 
-    std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TestConfig> m_config;
-    db::DbConnection m_connection;
     int m_rowCount = 0;
 };
 

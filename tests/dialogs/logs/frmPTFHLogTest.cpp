@@ -28,11 +28,6 @@ void show(CTarnex &t, Flags flags = {}, const QString &code = QStringLiteral("PT
     t.showComplex(code, {}, {}, {}, {}, 0, 0, 4, 19, 0, flags.wdh, flags.yjk, flags.opCode);
 }
 
-QLineEdit *edit(QWidget *d, const char *name)
-{
-    return qobject_cast<QLineEdit *>(control(d, name));
-}
-
 } // namespace
 
 class frmPTFHLogTest : public QObject
@@ -129,7 +124,7 @@ private slots:
             for (const char *c : {"txtWdh", "TxtYJKNumber", "TxtHy"}) {
                 enabled << control(d, c)->isEnabled();
                 visible << control(d, c)->isVisible();
-                edit(d, c)->setText(QStringLiteral("12"));
+                lineEdit(d, c)->setText(QStringLiteral("12"));
             }
             visible << control(d, "lblWDH")->isVisible();
             yjkBase = control(d, "TxtYJKNumber")->palette().color(QPalette::Disabled, QPalette::Base);
@@ -177,70 +172,24 @@ private slots:
                                      "请输入所要查询操作的开始日期 "}));
     }
 
-    void dateRefusalsKeepTheDialogOpen_data()
-    {
-        QTest::addColumn<QString>("start");
-        QTest::addColumn<QString>("end");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("focusAfter");
-        QTest::newRow("bad-start") << "20090230"
-                                   << ""
-                                   << "起始日期格式错误，请重新输入！"
-                                   << "MaskBoxKs";
-        QTest::newRow("bad-end") << ""
-                                 << "2009"
-                                 << "截止日期格式错误，请重新输入！"
-                                 << "MaskBoxJs";
-        QTest::newRow("end-before-start") << "20091113"
-                                          << "20091112"
-                                          << "截止日期不能小于起始日期，请重新输入！"
-                                          << "MaskBoxJs";
-    }
-
-    void dateRefusalsKeepTheDialogOpen()
-    {
-        QFETCH(QString, start);
-        QFETCH(QString, end);
-        QFETCH(QString, message);
-        QFETCH(QString, focusAfter);
-        TestConfig cfg(sealIni(0));
-        CTarnex t;
-        QString shown, focusedAfter;
-        drive([&](QWidget *d) {
-            type(d, "MaskBoxKs", start);
-            type(d, "MaskBoxJs", end);
-            shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "BtnOk"); });
-            focusedAfter = focused(d);
-            click(d, "BtnCancel");
-        });
-        show(t);
-        QCOMPARE(shown, QStringLiteral("Warning|提示信息|") + message + QStringLiteral("|Ok|Ok"));
-        QCOMPARE(focusedAfter, focusAfter);
-        QCOMPARE(t.SQLStr(), QString());
-    }
-
     void keysMoveAsTheTableSays()
     {
         TestConfig cfg(sealIni(0));
         CTarnex t;
         QStringList trail;
         drive([&](QWidget *d) {
-            auto step = [&](Qt::Key key) {
-                press(d, key);
-                trail << focused(d);
-            };
             trail << focused(d);
-            step(Qt::Key_Return); // txtWdh -> TxtAccNo
-            step(Qt::Key_Down);   // -> TxtYJKNumber
-            step(Qt::Key_Up);     // -> TxtAccNo
-            step(Qt::Key_Down);
-            step(Qt::Key_Down);   // -> TxtHy
-            step(Qt::Key_Return); // -> MaskBoxKs
-            step(Qt::Key_Down);   // nothing
-            step(Qt::Key_Return); // -> MaskBoxJs
-            step(Qt::Key_Up);     // -> MaskBoxKs
-            step(Qt::Key_Return);
-            step(Qt::Key_Return); // -> BtnOk
+            trail << focusAfterPress(d, Qt::Key_Return); // txtWdh -> TxtAccNo
+            trail << focusAfterPress(d, Qt::Key_Down);   // -> TxtYJKNumber
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> TxtAccNo
+            trail << focusAfterPress(d, Qt::Key_Down);
+            trail << focusAfterPress(d, Qt::Key_Down);   // -> TxtHy
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Down);   // nothing
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxJs
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return);
+            trail << focusAfterPress(d, Qt::Key_Return); // -> BtnOk
             press(d, Qt::Key_Return);
         });
         show(t);
@@ -250,31 +199,7 @@ private slots:
         QCOMPARE(t.SQLStr(), kBase);
     }
 
-    // Esc closes from whichever field has the focus, as in the sister dialogs; the keypad * is typing here.
-    void escClosesFromAnyField_data()
-    {
-        QTest::addColumn<QString>("field");
-        for (const char *f : {"txtWdh", "TxtAccNo", "TxtHy", "MaskBoxJs", "BtnOk", "BtnCancel"})
-            QTest::newRow(f) << f;
-    }
-
-    void escClosesFromAnyField()
-    {
-        QFETCH(QString, field);
-        TestConfig cfg(sealIni(0));
-        CTarnex t;
-        drive([&](QWidget *d) { click(d, "BtnOk"); });
-        show(t);
-        QCOMPARE(t.SQLStr(), kBase);
-        drive([&](QWidget *d) {
-            type(d, "TxtAccNo", QStringLiteral("1"));
-            focus(d, field.toLatin1().constData());
-            press(d, Qt::Key_Escape);
-        });
-        show(t);
-        QCOMPARE(t.SQLStr(), QString());
-    }
-
+    // Esc from every field and the date refusals are in LogDialogsSharedTest; the keypad * is typing here.
     void keypadStarIsAWildcard()
     {
         TestConfig cfg(sealIni(0));
@@ -301,7 +226,7 @@ private slots:
             drive([&](QWidget *d) {
                 name = d->objectName();
                 for (const char *c : {"txtWdh", "TxtAccNo", "TxtYJKNumber", "TxtHy"})
-                    lengths << edit(d, c)->maxLength();
+                    lengths << lineEdit(d, c)->maxLength();
                 click(d, "BtnOk");
             });
             t.showComplex(code, {}, {}, {}, {}, 0, 0, 4, 19, -1);

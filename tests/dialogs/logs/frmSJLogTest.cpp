@@ -44,19 +44,9 @@ class frmSJLogTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<BranchTable> m_branches;
-
-    QByteArray ini(int usermode, int bankLevel = 0) const
-    {
-        return sealIni(usermode, bankLevel, m_branches->path());
-    }
+    const BranchTable m_branches{QList<QPair<QString, QString>>{{"001", "000"}}};
 
 private slots:
-    void initTestCase()
-    {
-        m_branches = std::make_unique<BranchTable>(QList<QPair<QString, QString>>{{"001", "000"}});
-    }
-
     void typedFieldsEnterTheClause_data()
     {
         QTest::addColumn<int>("usermode");
@@ -110,12 +100,9 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
-        TestConfig cfg(ini(usermode));
+        TestConfig cfg(m_branches.sealIni(usermode));
         CTarnex t;
-        drive([&](QWidget *d) {
-            type(d, field.toLatin1().constData(), typed);
-            click(d, "BtnOk");
-        });
+        typeThenClick(field, typed);
         show(t);
         QCOMPARE(t.SQLStr(), expected);
     }
@@ -123,7 +110,7 @@ private slots:
     // A module name handed in by the host never ends the literal either.
     void moduleNameLosesItsQuotes()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) {
             type(d, "TxtApp", QStringLiteral("1"));
@@ -156,7 +143,7 @@ private slots:
         QFETCH(bool, showWdh);
         QFETCH(QString, branch);
         QFETCH(QString, expected);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         bool visible = !showWdh, enabled = !showWdh;
         drive([&](QWidget *d) {
@@ -181,7 +168,7 @@ private slots:
     // focus.
     void moduleNameFollowsEveryChange()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QStringList shown;
         QString legend;
@@ -232,7 +219,7 @@ private slots:
     // The profile and level rules are the shared ones (LogDialogsSharedTest); a module number is a condition.
     void moduleNumberIsACondition()
     {
-        TestConfig cfg(ini(54, 2));
+        TestConfig cfg(m_branches.sealIni(54, 2));
         CTarnex t;
         drive([&](QWidget *d) {
             type(d, "TxtApp", QStringLiteral("1"));
@@ -245,27 +232,23 @@ private slots:
     // Enter, Down and Up as the key table gives them; the keypad * is typing here, never a close key.
     void keysMoveAndKeypadStarDoesNotClose()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QStringList trail;
         bool open = false;
         drive([&](QWidget *d) {
-            auto step = [&](Qt::Key key) {
-                press(d, key);
-                trail << focused(d);
-            };
             trail << focused(d);
-            step(Qt::Key_Return); // txtWdh -> TxtHy
+            trail << focusAfterPress(d, Qt::Key_Return); // txtWdh -> TxtHy
             press(d, Qt::Key_Asterisk, Qt::KeypadModifier);
-            step(Qt::Key_Down);   // -> MaskBoxKs
-            step(Qt::Key_Return); // -> MaskBoxJs
-            step(Qt::Key_Up);     // -> MaskBoxKs
-            step(Qt::Key_Return);
-            step(Qt::Key_Return); // -> TxtApp
+            trail << focusAfterPress(d, Qt::Key_Down);   // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxJs
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return);
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtApp
             press(d, Qt::Key_Asterisk, Qt::KeypadModifier);
-            step(Qt::Key_Up); // -> MaskBoxJs
+            trail << focusAfterPress(d, Qt::Key_Up); // -> MaskBoxJs
             focus(d, "TxtApp");
-            step(Qt::Key_Down); // -> BtnOk
+            trail << focusAfterPress(d, Qt::Key_Down); // -> BtnOk
             open = d->isVisible();
             press(d, Qt::Key_Return);
         });
@@ -289,7 +272,7 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(bool, cancel);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) { click(d, "BtnOk"); });
         show(t);
@@ -308,7 +291,7 @@ private slots:
 
     void countPastTheListsFailsBeforeShowing()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) { click(d, "BtnOk"); });
         show(t);
@@ -326,7 +309,7 @@ private slots:
 
     void namesTabPositionsAndTexts()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QStringList names, texts;
         QList<int> tabs, lengths;

@@ -260,7 +260,7 @@ TEST(SealResultStatServerLoss, failedTodayIsShownAndStopsOk)
         open = d->isVisible();
         focus(d, "maskEndDate");
         onEnter = answerMessage(d, QMessageBox::Ok, [&] { press(d, Qt::Key_Return); });
-        endAfterEnter = qobject_cast<QLineEdit *>(control(d, "maskEndDate"))->displayText();
+        endAfterEnter = lineEdit(d, "maskEndDate")->displayText();
         focusAfterEnter = focused(d);
         // A typed end date needs today's date too, for the question.
         type(d, "maskEndDate", QStringLiteral("20091112"));

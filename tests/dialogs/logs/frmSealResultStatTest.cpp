@@ -138,7 +138,7 @@ TEST_F(SealResultStat, noConditionAsksYesNoCancelWithNoPreselected)
             type(d, "txtWdh", c.typedWdh);
             first = answerMessage(d, QMessageBox::No, [&] { click(d, "cmdOK"); });
             openAfterNo = d->isVisible();
-            endShown = qobject_cast<QLineEdit *>(control(d, "maskEndDate"))->displayText();
+            endShown = lineEdit(d, "maskEndDate")->displayText();
             second = answerMessage(d, QMessageBox::Cancel, [&] { click(d, "cmdOK"); });
             openAfterCancel = d->isVisible();
             third = answerMessage(d, QMessageBox::Yes, [&] { click(d, "cmdOK"); });
@@ -237,7 +237,7 @@ TEST_F(SealResultStat, dateRefusals)
             shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "cmdOK"); });
             open = d->isVisible();
             focusedAfter = focused(d);
-            endAfter = qobject_cast<QLineEdit *>(control(d, "maskEndDate"))->displayText();
+            endAfter = lineEdit(d, "maskEndDate")->displayText();
             click(d, "cmdCancel");
         });
         show(t);
@@ -255,7 +255,7 @@ TEST_F(SealResultStat, keysMoveAndFillTodayIntoAnEmptyEndDate)
     QStringList path;
     QString afterEnter, afterDown, typedKept;
     drive([&](QWidget *d) {
-        auto *end = qobject_cast<QLineEdit *>(control(d, "maskEndDate"));
+        auto *end = lineEdit(d, "maskEndDate");
         path << focused(d);
         press(d, Qt::Key_Return);
         path << focused(d);
@@ -356,8 +356,8 @@ TEST_F(SealResultStat, theKeptDialogLoadsAfreshAtEveryShowing)
     drive([&](QWidget *d) {
         second = d;
         for (const char *name : {"txtWdh", "TxtHy", "maskBeginDate", "maskEndDate"})
-            fieldsAtSecond << qobject_cast<QLineEdit *>(control(d, name))->displayText();
-        maxLength = qobject_cast<QLineEdit *>(control(d, "TxtHy"))->maxLength();
+            fieldsAtSecond << lineEdit(d, name)->displayText();
+        maxLength = lineEdit(d, "TxtHy")->maxLength();
         answerMessage(d, QMessageBox::Yes, [&] { click(d, "cmdOK"); });
     });
     show(*t, 6);
@@ -427,7 +427,7 @@ TEST_F(SealResultStat, onlyTheTellerLengthIsUsedAndANegativeOneFailsBeforeTheDia
     // The failed call leaves the next one a freshly loaded dialog.
     QString endBefore;
     drive([&](QWidget *d) {
-        endBefore = qobject_cast<QLineEdit *>(control(d, "maskEndDate"))->displayText();
+        endBefore = lineEdit(d, "maskEndDate")->displayText();
         click(d, "cmdCancel");
     });
     show(t);

@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QtTest/QtTest>
 
-#include <memory>
-
 using namespace DialogDriver;
 
 namespace {
@@ -45,12 +43,8 @@ class frmYWLogTest : public QObject
     Q_OBJECT
 
     // 001 has 0011 and 0012 below it, 0011 has 00111.
-    std::unique_ptr<BranchTable> m_branches;
-
-    QByteArray ini(int usermode, int bankLevel = 0) const
-    {
-        return sealIni(usermode, bankLevel, m_branches->path());
-    }
+    const BranchTable m_branches{QList<QPair<QString, QString>>{
+        {"000", ""}, {"001", "000"}, {"0011", "001"}, {"0012", "001"}, {"00111", "0011"}, {"002", "000"}}};
 
     static void show(CTarnex &t, Flags flags = {}, qint32 count = 2,
                      const QStringList &names = {QStringLiteral("Deposit"), QStringLiteral("存款")})
@@ -60,19 +54,9 @@ class frmYWLogTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_branches = std::make_unique<BranchTable>(QList<QPair<QString, QString>>{{"000", ""},
-                                                                                  {"001", "000"},
-                                                                                  {"0011", "001"},
-                                                                                  {"0012", "001"},
-                                                                                  {"00111", "0011"},
-                                                                                  {"002", "000"}});
-    }
-
     void noInputGivesTheFullDefaultClause()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) { click(d, "BtnOk"); });
         show(t);
@@ -127,12 +111,9 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
-        drive([&](QWidget *d) {
-            type(d, field.toLatin1().constData(), typed);
-            click(d, "BtnOk");
-        });
+        typeThenClick(field, typed);
         show(t);
         QCOMPARE(t.SQLStr(), expected);
     }
@@ -153,7 +134,7 @@ private slots:
         QFETCH(int, downs);
         QFETCH(QString, expected);
         // Level 2 would ask if the choice did not count as a condition; no message is answered here.
-        TestConfig cfg(ini(0, 2));
+        TestConfig cfg(m_branches.sealIni(0, 2));
         CTarnex t;
         int count = 0;
         QString stillFocused;
@@ -173,7 +154,7 @@ private slots:
 
     void typeTypedButNotChosenIsNoCondition()
     {
-        TestConfig cfg(ini(0, 2));
+        TestConfig cfg(m_branches.sealIni(0, 2));
         CTarnex t;
         QString shown;
         drive([&](QWidget *d) {
@@ -186,97 +167,25 @@ private slots:
         QCOMPARE(t.SQLStr(), clause("%", "%", "Dep"));
     }
 
-    void noConditionByProfileAndLevel()
+    // The no-condition rules themselves are in LogDialogsSharedTest; only this dialog's variant is here.
+    void ideographicSpaceIsATypedCondition()
     {
-        {
-            TestConfig cfg(ini(54, 2));
-            CTarnex t;
-            QString shown;
-            drive([&](QWidget *d) {
-                shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "BtnOk"); });
-                click(d, "BtnCancel");
-            });
-            show(t);
-            QCOMPARE(shown, QStringLiteral("Information|提示信息|请输入查询条件!|Ok|Ok"));
-            QCOMPARE(t.SQLStr(), QString());
-        }
-        {
-            TestConfig cfg(ini(0, 2));
-            CTarnex t;
-            QString first;
-            bool open = false;
-            drive([&](QWidget *d) {
-                first = answerMessage(d, QMessageBox::No, [&] { click(d, "BtnOk"); });
-                open = d->isVisible();
-                answerMessage(d, QMessageBox::Yes, [&] { click(d, "BtnOk"); });
-            });
-            show(t);
-            QCOMPARE(first,
-                     QStringLiteral(
-                         "Question|提示信息|未输入任何查询条件，查询可能需要很长时间，是否继续？|Yes|No|No"));
-            QVERIFY(open);
-            QCOMPARE(t.SQLStr(), kNoInput);
-        }
-        {
-            // An ideographic space is a typed condition, not an empty field: no question.
-            TestConfig cfg(ini(0, 2));
-            CTarnex t;
-            QString shown;
-            drive([&](QWidget *d) {
-                type(d, "TxtHy", QStringLiteral("\u3000"));
-                shown = answerMessage(d, QMessageBox::No, [&] { click(d, "BtnOk"); });
-            });
-            show(t);
-            QCOMPARE(shown, QStringLiteral("no message"));
-            QCOMPARE(t.SQLStr(), clause("%", "\u3000"));
-        }
-    }
-
-    void dateRefusalsKeepTheDialogOpen_data()
-    {
-        QTest::addColumn<QString>("start");
-        QTest::addColumn<QString>("end");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("focusAfter");
-        QTest::newRow("bad-start") << "20090230"
-                                   << ""
-                                   << "起始日期格式错误，请重新输入！"
-                                   << "MaskBoxKs";
-        QTest::newRow("bad-end") << ""
-                                 << "2009"
-                                 << "截止日期格式错误，请重新输入！"
-                                 << "MaskBoxJs";
-        QTest::newRow("end-before-start") << "20091113"
-                                          << "20091112"
-                                          << "截止日期不能小于起始日期，请重新输入！"
-                                          << "MaskBoxJs";
-    }
-
-    void dateRefusalsKeepTheDialogOpen()
-    {
-        QFETCH(QString, start);
-        QFETCH(QString, end);
-        QFETCH(QString, message);
-        QFETCH(QString, focusAfter);
-        TestConfig cfg(ini(0));
+        // An ideographic space is a typed condition, not an empty field: no question.
+        TestConfig cfg(m_branches.sealIni(0, 2));
         CTarnex t;
-        QString shown, focusedAfter;
+        QString shown;
         drive([&](QWidget *d) {
-            type(d, "MaskBoxKs", start);
-            type(d, "MaskBoxJs", end);
-            shown = answerMessage(d, QMessageBox::Ok, [&] { click(d, "BtnOk"); });
-            focusedAfter = focused(d);
-            press(d, Qt::Key_Escape);
+            type(d, "TxtHy", QStringLiteral("\u3000"));
+            shown = answerMessage(d, QMessageBox::No, [&] { click(d, "BtnOk"); });
         });
         show(t);
-        QCOMPARE(shown, QStringLiteral("Warning|提示信息|") + message + QStringLiteral("|Ok|Ok"));
-        QCOMPARE(focusedAfter, focusAfter);
-        QCOMPARE(t.SQLStr(), QString());
+        QCOMPARE(shown, QStringLiteral("no message"));
+        QCOMPARE(t.SQLStr(), clause("%", "\u3000"));
     }
 
     void sealCardNumberIsAppendedAfterTheBranch()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) {
             type(d, "txtWdh", QStringLiteral("00*"));
@@ -291,7 +200,7 @@ private slots:
     // stay behind as a hidden condition.
     void refusedSealCardLeavesNoConditionBehind()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QString shown, focusAfter, fieldText;
         drive([&](QWidget *d) {
@@ -300,7 +209,7 @@ private slots:
             type(d, "TxtYJKNumber", QStringLiteral("12a"));
             shown = answerMessage(d, QMessageBox::Ok, [&] { press(d, Qt::Key_Return); });
             QTRY_COMPARE(focused(d), QStringLiteral("TxtYJKNumber"));
-            fieldText = qobject_cast<QLineEdit *>(control(d, "TxtYJKNumber"))->text();
+            fieldText = lineEdit(d, "TxtYJKNumber")->text();
             click(d, "BtnOk");
         });
         show(t, {false, true});
@@ -313,7 +222,7 @@ private slots:
     // cancel that click itself, or OK would run with the field emptied behind the operator's back.
     void refusedSealCardCancelsTheClickOnOk()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QString shown, focusAfter;
         bool open = false;
@@ -335,7 +244,7 @@ private slots:
     // Closing is no move to another field: a bad number left in the field is not checked on the way out.
     void escWithABadSealCardNumberClosesQuietly()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QString shown;
         drive([&](QWidget *d) {
@@ -349,7 +258,7 @@ private slots:
 
     void withoutShowYjkTheFieldIsDisabledAndIgnored()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         bool enabled = true;
         QColor background, disabledText;
@@ -394,7 +303,7 @@ private slots:
         QFETCH(QString, branch);
         QFETCH(bool, tick);
         QFETCH(QString, appended);
-        TestConfig cfg(ini(usermode));
+        TestConfig cfg(m_branches.sealIni(usermode));
         CTarnex t;
         bool wdhVisible = false, subVisible = false;
         drive([&](QWidget *d) {
@@ -403,7 +312,7 @@ private slots:
             if (showWdh)
                 type(d, "txtWdh", branch);
             else // a hidden field the operator cannot reach still holds text
-                qobject_cast<QLineEdit *>(control(d, "txtWdh"))->setText(branch);
+                lineEdit(d, "txtWdh")->setText(branch);
             if (tick)
                 qobject_cast<QCheckBox *>(control(d, "chkSub"))->setChecked(true);
             click(d, "BtnOk");
@@ -426,7 +335,7 @@ private slots:
     void unknownBranchIsRefusedAndCancelLeavesNothing()
     {
         QFETCH(QString, branch);
-        TestConfig cfg(ini(65));
+        TestConfig cfg(m_branches.sealIni(65));
         CTarnex t;
         QString shown, focusAfter;
         drive([&](QWidget *d) {
@@ -446,28 +355,24 @@ private slots:
     // and only Enter on the focused OK button confirms.
     void keysMoveAsTheTableSays()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QStringList trail;
         int entries = 0;
         drive([&](QWidget *d) {
-            auto step = [&](Qt::Key key) {
-                press(d, key);
-                trail << focused(d);
-            };
             trail << focused(d);
-            step(Qt::Key_Return); // txtWdh -> TxtAccNo
-            step(Qt::Key_Down);   // -> TxtYJKNumber
-            step(Qt::Key_Up);     // -> TxtAccNo
-            step(Qt::Key_Down);
-            step(Qt::Key_Down);   // -> TxtHy
-            step(Qt::Key_Return); // -> MaskBoxKs
-            step(Qt::Key_Down);   // nothing
-            step(Qt::Key_Return); // -> MaskBoxJs
-            step(Qt::Key_Up);     // -> MaskBoxKs
-            step(Qt::Key_Return);
+            trail << focusAfterPress(d, Qt::Key_Return); // txtWdh -> TxtAccNo
+            trail << focusAfterPress(d, Qt::Key_Down);   // -> TxtYJKNumber
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> TxtAccNo
+            trail << focusAfterPress(d, Qt::Key_Down);
+            trail << focusAfterPress(d, Qt::Key_Down);   // -> TxtHy
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Down);   // nothing
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxJs
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return);
             type(d, "comOpType", QStringLiteral("新类型"));
-            step(Qt::Key_Return); // -> BtnOk
+            trail << focusAfterPress(d, Qt::Key_Return); // -> BtnOk
             entries = qobject_cast<QComboBox *>(control(d, "comOpType"))->count();
             press(d, Qt::Key_Return);
         });
@@ -479,33 +384,9 @@ private slots:
         QCOMPARE(t.SQLStr(), clause("%", "%", "新类型"));
     }
 
-    void escClosesFromAnyField_data()
-    {
-        QTest::addColumn<QString>("field");
-        for (const char *f : {"TxtAccNo", "MaskBoxJs", "comOpType", "BtnOk"})
-            QTest::newRow(f) << f;
-    }
-
-    void escClosesFromAnyField()
-    {
-        QFETCH(QString, field);
-        TestConfig cfg(ini(0));
-        CTarnex t;
-        drive([&](QWidget *d) { click(d, "BtnOk"); });
-        show(t);
-        QCOMPARE(t.SQLStr(), kNoInput);
-        drive([&](QWidget *d) {
-            type(d, "TxtAccNo", QStringLiteral("1"));
-            focus(d, field.toLatin1().constData());
-            press(d, Qt::Key_Escape);
-        });
-        show(t);
-        QCOMPARE(t.SQLStr(), QString());
-    }
-
     void countPastTheListsFailsBeforeShowing()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) { click(d, "BtnOk"); });
         show(t);
@@ -522,7 +403,7 @@ private slots:
 
     void namesTabPositionsAndTexts()
     {
-        TestConfig cfg(ini(65));
+        TestConfig cfg(m_branches.sealIni(65));
         CTarnex t;
         QStringList names, texts;
         QList<int> tabs;
@@ -544,10 +425,10 @@ private slots:
             for (int i = 0; i < box->count(); ++i)
                 list << box->itemText(i) + "=" + box->itemData(i).toString();
             list << QString::number(box->currentIndex()) + box->currentText();
-            hyMax = qobject_cast<QLineEdit *>(control(d, "TxtHy"))->maxLength();
-            accMax = qobject_cast<QLineEdit *>(control(d, "TxtAccNo"))->maxLength();
-            wdhMax = qobject_cast<QLineEdit *>(control(d, "txtWdh"))->maxLength();
-            yjkMax = qobject_cast<QLineEdit *>(control(d, "TxtYJKNumber"))->maxLength();
+            hyMax = lineEdit(d, "TxtHy")->maxLength();
+            accMax = lineEdit(d, "TxtAccNo")->maxLength();
+            wdhMax = lineEdit(d, "txtWdh")->maxLength();
+            yjkMax = lineEdit(d, "TxtYJKNumber")->maxLength();
             press(d, Qt::Key_Escape);
         });
         show(t, {true, true});

@@ -13,8 +13,6 @@
 #include <QPushButton>
 #include <QtTest/QtTest>
 
-#include <memory>
-
 using namespace DialogDriver;
 
 namespace {
@@ -47,11 +45,6 @@ void show(CTarnex &t, const Call &c = {})
                   c.namesB, c.countA, c.countB, 4, 19, c.chequeLen, c.showWdh, c.showYjk);
 }
 
-QLineEdit *edit(QWidget *d, const char *name)
-{
-    return qobject_cast<QLineEdit *>(control(d, name));
-}
-
 } // namespace
 
 class frmYYLogTest : public QObject
@@ -59,23 +52,13 @@ class frmYYLogTest : public QObject
     Q_OBJECT
 
     // 001 has 0011 and 0012 below it.
-    std::unique_ptr<BranchTable> m_branches;
-
-    QByteArray ini(int usermode, int bankLevel = 0) const
-    {
-        return sealIni(usermode, bankLevel, m_branches->path());
-    }
+    const BranchTable m_branches{
+        QList<QPair<QString, QString>>{{"000", ""}, {"001", "000"}, {"0011", "001"}, {"0012", "001"}}};
 
 private slots:
-    void initTestCase()
-    {
-        m_branches = std::make_unique<BranchTable>(
-            QList<QPair<QString, QString>>{{"000", ""}, {"001", "000"}, {"0011", "001"}, {"0012", "001"}});
-    }
-
     void noInputGivesTheExampleClause()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) { click(d, "BtnOk"); });
         show(t);
@@ -123,12 +106,9 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
-        drive([&](QWidget *d) {
-            type(d, field.toLatin1().constData(), typed);
-            click(d, "BtnOk");
-        });
+        typeThenClick(field, typed);
         show(t);
         QCOMPARE(t.SQLStr(), expected);
     }
@@ -152,7 +132,7 @@ private slots:
         QFETCH(bool, showYjk);
         QFETCH(QString, typed);
         QFETCH(QString, appended);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         bool enabled = !showYjk;
         drive([&](QWidget *d) {
@@ -160,7 +140,7 @@ private slots:
             if (showYjk)
                 type(d, "TxtYJKNumber", typed);
             else
-                edit(d, "TxtYJKNumber")->setText(typed);
+                lineEdit(d, "TxtYJKNumber")->setText(typed);
             click(d, "BtnOk");
         });
         Call c;
@@ -198,7 +178,7 @@ private slots:
         QFETCH(QString, begin);
         QFETCH(QString, end);
         QFETCH(QString, appended);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) {
             type(d, "TxtBZP", begin);
@@ -214,11 +194,11 @@ private slots:
     // The bounds are as long as the caller's length, even past what a field can hold.
     void boundsFollowTheCallersLength()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         int fieldMax = 0;
         drive([&](QWidget *d) {
-            fieldMax = edit(d, "TxtBZP")->maxLength();
+            fieldMax = lineEdit(d, "TxtBZP")->maxLength();
             click(d, "BtnOk");
         });
         Call c;
@@ -251,7 +231,7 @@ private slots:
         QFETCH(QString, begin);
         QFETCH(QString, end);
         QFETCH(bool, refused);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QString shown, focusAfter;
         drive([&](QWidget *d) {
@@ -279,16 +259,16 @@ private slots:
     // Typing, pasting and setting text alike leave only letters and digits; editing keys keep working.
     void chequeFieldsKeepOnlyLettersAndDigits()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QString afterPaste, afterSet, afterEditing;
         drive([&](QWidget *d) {
             QApplication::clipboard()->setText(QStringLiteral("9' or '1'='1"));
             focus(d, "TxtBZP");
             press(d, Qt::Key_V, Qt::ControlModifier);
-            afterPaste = edit(d, "TxtBZP")->text();
-            edit(d, "TxtEZP")->setText(QStringLiteral("x-y z\\"));
-            afterSet = edit(d, "TxtEZP")->text();
+            afterPaste = lineEdit(d, "TxtBZP")->text();
+            lineEdit(d, "TxtEZP")->setText(QStringLiteral("x-y z\\"));
+            afterSet = lineEdit(d, "TxtEZP")->text();
             type(d, "TxtEZP", QStringLiteral("abcd"));
             focus(d, "TxtEZP");
             press(d, Qt::Key_Home);
@@ -297,7 +277,7 @@ private slots:
             press(d, Qt::Key_Backspace);
             press(d, Qt::Key_Left);
             QTest::keyClick(d->focusWidget(), 'Z');
-            afterEditing = edit(d, "TxtEZP")->text();
+            afterEditing = lineEdit(d, "TxtEZP")->text();
             click(d, "BtnOk");
         });
         Call c;
@@ -338,7 +318,7 @@ private slots:
         QFETCH(bool, enter);
         QFETCH(QString, appended);
         // Every row holds a condition, so level 2 asks nothing (an unanswered question would fail the row).
-        TestConfig cfg(ini(0, 2));
+        TestConfig cfg(m_branches.sealIni(0, 2));
         CTarnex t;
         QString focusAfter;
         drive([&](QWidget *d) {
@@ -363,7 +343,7 @@ private slots:
 
     void typedWithoutEnterIsNoCondition()
     {
-        TestConfig cfg(ini(0, 2));
+        TestConfig cfg(m_branches.sealIni(0, 2));
         CTarnex t;
         QString shown;
         drive([&](QWidget *d) {
@@ -378,7 +358,7 @@ private slots:
     // The cheque fields take part in the no-condition test under every profile.
     void chequeRangeAloneIsACondition()
     {
-        TestConfig cfg(ini(54, 2));
+        TestConfig cfg(m_branches.sealIni(54, 2));
         CTarnex t;
         QString refused;
         drive([&](QWidget *d) {
@@ -411,7 +391,7 @@ private slots:
         QFETCH(QString, branch);
         QFETCH(bool, tick);
         QFETCH(QString, appended);
-        TestConfig cfg(ini(usermode));
+        TestConfig cfg(m_branches.sealIni(usermode));
         CTarnex t;
         bool wdhVisible = !showWdh, subVisible = false;
         drive([&](QWidget *d) {
@@ -420,7 +400,7 @@ private slots:
             if (showWdh)
                 type(d, "txtWdh", branch);
             else
-                edit(d, "txtWdh")->setText(branch);
+                lineEdit(d, "txtWdh")->setText(branch);
             qobject_cast<QCheckBox *>(control(d, "chkSub"))->setChecked(tick);
             type(d, "TxtYJKNumber", QStringLiteral("7"));
             click(d, "BtnOk");
@@ -439,37 +419,33 @@ private slots:
     // asterisk in the teller field moves on instead of typing.
     void keysMoveAsTheTableSays()
     {
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         QStringList trail;
         QString teller;
         drive([&](QWidget *d) {
-            auto step = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-                press(d, key, modifiers);
-                trail << focused(d);
-            };
             trail << focused(d);
-            step(Qt::Key_Return); // txtWdh -> TxtAccNo
-            step(Qt::Key_Up);     // nothing
-            step(Qt::Key_Down);   // nothing
-            step(Qt::Key_Return); // -> TxtYJKNumber
-            step(Qt::Key_Return); // -> TxtHy
+            trail << focusAfterPress(d, Qt::Key_Return); // txtWdh -> TxtAccNo
+            trail << focusAfterPress(d, Qt::Key_Up);     // nothing
+            trail << focusAfterPress(d, Qt::Key_Down);   // nothing
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtYJKNumber
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtHy
             QTest::keyClick(d->focusWidget(), '1');
-            step(Qt::Key_Asterisk, Qt::KeypadModifier); // -> TxtBZP
-            step(Qt::Key_Up);                           // -> TxtHy
+            trail << focusAfterPress(d, Qt::Key_Asterisk, Qt::KeypadModifier); // -> TxtBZP
+            trail << focusAfterPress(d, Qt::Key_Up);                           // -> TxtHy
             press(d, Qt::Key_End);
             QTest::keyClick(d->focusWidget(), Qt::Key_Asterisk); // the main keyboard's asterisk is typed
-            teller = edit(d, "TxtHy")->text();
-            step(Qt::Key_Return); // -> TxtBZP
-            step(Qt::Key_Down);   // nothing
-            step(Qt::Key_Return); // -> TxtEZP
-            step(Qt::Key_Return); // -> MaskBoxKs
-            step(Qt::Key_Return); // -> MaskBoxJs
-            step(Qt::Key_Up);     // -> MaskBoxKs
-            step(Qt::Key_Return);
-            step(Qt::Key_Return); // -> cmbOpType
-            step(Qt::Key_Return); // -> cmbOpResult
-            step(Qt::Key_Return); // -> BtnOk
+            teller = lineEdit(d, "TxtHy")->text();
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtBZP
+            trail << focusAfterPress(d, Qt::Key_Down);   // nothing
+            trail << focusAfterPress(d, Qt::Key_Return); // -> TxtEZP
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxJs
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return);
+            trail << focusAfterPress(d, Qt::Key_Return); // -> cmbOpType
+            trail << focusAfterPress(d, Qt::Key_Return); // -> cmbOpResult
+            trail << focusAfterPress(d, Qt::Key_Return); // -> BtnOk
             press(d, Qt::Key_Return);
         });
         Call c;
@@ -507,7 +483,7 @@ private slots:
         QFETCH(int, namesB);
         QFETCH(qint32, chequeLen);
         QFETCH(int, error);
-        TestConfig cfg(ini(0));
+        TestConfig cfg(m_branches.sealIni(0));
         CTarnex t;
         drive([&](QWidget *d) { click(d, "BtnOk"); });
         show(t);
@@ -524,7 +500,7 @@ private slots:
 
     void namesTabPositionsListsAndLengths()
     {
-        TestConfig cfg(ini(65));
+        TestConfig cfg(m_branches.sealIni(65));
         CTarnex t;
         QStringList names, texts, lists;
         QList<int> tabs, lengths;
@@ -551,7 +527,7 @@ private slots:
                 lists << entries.join(',') + "|" + QString::number(box->currentIndex()) + box->currentText();
             }
             for (const char *c : {"txtWdh", "TxtAccNo", "TxtYJKNumber", "TxtHy", "TxtBZP", "TxtEZP"})
-                lengths << edit(d, c)->maxLength();
+                lengths << lineEdit(d, c)->maxLength();
             press(d, Qt::Key_Escape);
         });
         Call c;

@@ -144,20 +144,16 @@ private slots:
         QStringList trail;
         bool open = false;
         drive([&](QWidget *d) {
-            auto step = [&](Qt::Key key) {
-                press(d, key);
-                trail << focused(d);
-            };
             trail << focused(d);
-            step(Qt::Key_Return); // txtWdh -> txtStDate
-            step(Qt::Key_Return); // -> txtEndDate
-            step(Qt::Key_Up);     // -> txtStDate
-            step(Qt::Key_Up);     // -> txtWdh
+            trail << focusAfterPress(d, Qt::Key_Return); // txtWdh -> txtStDate
+            trail << focusAfterPress(d, Qt::Key_Return); // -> txtEndDate
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> txtStDate
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> txtWdh
             press(d, Qt::Key_Escape);
             press(d, Qt::Key_Asterisk, Qt::KeypadModifier);
             open = d->isVisible();
             focus(d, "txtEndDate");
-            step(Qt::Key_Return); // -> cmdOK
+            trail << focusAfterPress(d, Qt::Key_Return); // -> cmdOK
             press(d, Qt::Key_Return);
         });
         t.showComplexEx(QStringLiteral("yjreqlog"));

@@ -90,10 +90,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, expected);
         CTarnex t;
-        drive([&](QWidget *d) {
-            type(d, field.toLatin1().constData(), typed);
-            click(d, "Command1");
-        });
+        typeThenClick(field, typed, "Command1");
         show(t);
         QCOMPARE(t.SQLStr(), expected);
     }
@@ -241,17 +238,13 @@ private slots:
         CTarnex t;
         QStringList trail;
         drive([&](QWidget *d) {
-            auto step = [&](Qt::Key key) {
-                press(d, key);
-                trail << focused(d);
-            };
             trail << focused(d);
-            step(Qt::Key_Down);   // TxtCha -> MaskBoxKs
-            step(Qt::Key_Return); // -> MaskBoxJs
-            step(Qt::Key_Up);     // -> MaskBoxKs
-            step(Qt::Key_Return);
-            step(Qt::Key_Return); // -> ComSQLX
-            step(Qt::Key_Return); // -> Command1
+            trail << focusAfterPress(d, Qt::Key_Down);   // TxtCha -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return); // -> MaskBoxJs
+            trail << focusAfterPress(d, Qt::Key_Up);     // -> MaskBoxKs
+            trail << focusAfterPress(d, Qt::Key_Return);
+            trail << focusAfterPress(d, Qt::Key_Return); // -> ComSQLX
+            trail << focusAfterPress(d, Qt::Key_Return); // -> Command1
             press(d, Qt::Key_Return);
         });
         show(t);
@@ -322,7 +315,7 @@ private slots:
             texts << QString::number(control(d, "Label1")->property("Index").toInt())
                   << qobject_cast<QPushButton *>(control(d, "Command1"))->text()
                   << qobject_cast<QPushButton *>(control(d, "Command2"))->text();
-            chaMax = qobject_cast<QLineEdit *>(control(d, "TxtCha"))->maxLength();
+            chaMax = lineEdit(d, "TxtCha")->maxLength();
             press(d, Qt::Key_Escape);
         });
         show(t);

@@ -1,6 +1,6 @@
-#include "db/DbConnection.h"
 #include "support/DialogDriver.h"
 #include "support/GTestQtPrint.h"
+#include "support/LogFilterTest.h"
 #include "support/TestConfig.h"
 #include "support/TestDatabase.h"
 
@@ -27,17 +27,14 @@ struct Typed
     QString boundAcc, boundHy, boundBzp, boundEzp, boundPz;
 };
 
-class ZPGLLogFiltersOn : public ::testing::TestWithParam<TestDatabase::Backend>
+class ZPGLLogFiltersOn : public LogFilterTest
 {
 protected:
-    void SetUp() override
+    ZPGLLogFiltersOn() : LogFilterTest("zpglfilter") {}
+
+    void fillLog() override
     {
-        m_db = std::make_unique<TestDatabase>(GetParam(), QStringLiteral("zpglfilter"));
-        if (!m_db->ok())
-            GTEST_SKIP() << m_db->skipReason().toStdString();
-        const QString text = GetParam() == TestDatabase::MariaDb
-                                 ? QStringLiteral("varchar(1000) character set utf8mb4")
-                                 : QStringLiteral("varchar(1000)");
+        const QString text = textType();
         ASSERT_TRUE(
             m_db->exec(QStringLiteral("create table zpgllog (id integer, accno %1, opcode %1, opName %1, "
                                       "zpid %1, opdate varchar(10), pztype %1)")
@@ -58,13 +55,6 @@ protected:
                                      {"id", "accno", "opcode", "opName", "zpid", "opdate", "pztype"}, rows));
         m_rowCount = int(rows.size());
         m_config = std::make_unique<TestConfig>(m_db->sealIni());
-        m_db->openComponentConnection(m_connection);
-        ASSERT_EQ(m_connection.errorCode(), 0) << m_connection.errorText().toStdString();
-    }
-
-    QStringList ids(const QString &sql, const QVariantList &values = {})
-    {
-        return TestDatabase::column(m_connection, sql, QStringLiteral("id"), values);
     }
 
     static QString filterFromDialog(const Typed &typed, qint32 chequeLen = 8)
@@ -86,9 +76,7 @@ protected:
         return t.SQLStr();
     }
 
-    std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TestConfig> m_config;
-    db::DbConnection m_connection;
     int m_rowCount = 0;
 };
 

@@ -380,9 +380,9 @@ TEST(frmZPGLLog, fewerEntriesThanDescriptionsAndLengthsAsGiven)
         auto *box = qobject_cast<QComboBox *>(control(d, "ComPZ"));
         count = box->count();
         shownText = box->currentText();
-        hyLength = qobject_cast<QLineEdit *>(control(d, "TxtHy"))->maxLength();
-        accLength = qobject_cast<QLineEdit *>(control(d, "TxtAccNo"))->maxLength();
-        bzpLength = qobject_cast<QLineEdit *>(control(d, "TxtEZP"))->maxLength();
+        hyLength = lineEdit(d, "TxtHy")->maxLength();
+        accLength = lineEdit(d, "TxtAccNo")->maxLength();
+        bzpLength = lineEdit(d, "TxtEZP")->maxLength();
         click(d, "CmdCancel");
     });
     show(t, {6, 5, 0, {"支票", "本票"}});
