@@ -76,18 +76,22 @@ installdb=$(find_tool mariadb-install-db mysql_install_db) || { echo "mariadb-te
 client=$(find_tool mariadb mysql) || { echo "mariadb-test-server: mariadb client not found" >&2; exit 1; }
 
 stop_server
-rm -rf "$data"
-mkdir -p "$data"
+rm -rf "$data" "$folder/tmp"
+mkdir -p "$data" "$folder/tmp"
 osuser=$(id -un)
+# A temporary folder of its own: servers installed side by side by parallel tests share nothing in /tmp.
+tmp="$folder/tmp"
 
-"$installdb" --no-defaults --user="$osuser" --datadir="$data" --auth-root-authentication-method=socket \
-  --skip-test-db >"$folder/install.log" 2>&1 || { cat "$folder/install.log" >&2; exit 1; }
+TMPDIR="$tmp" "$installdb" --no-defaults --user="$osuser" --datadir="$data" --tmpdir="$tmp" \
+  --auth-root-authentication-method=socket --skip-test-db >"$folder/install.log" 2>&1 ||
+  { cat "$folder/install.log" >&2; exit 1; }
 
 started=
 for _ in $(seq 1 20); do
   port=$((20000 + RANDOM % 40000))
   if port_in_use "$port"; then continue; fi
-  "$mariadbd" --no-defaults --user="$osuser" --datadir="$data" --socket="$socket" --pid-file="$pidfile" \
+  TMPDIR="$tmp" "$mariadbd" --no-defaults --user="$osuser" --datadir="$data" --tmpdir="$tmp" --socket="$socket" \
+    --pid-file="$pidfile" \
     --port="$port" --bind-address=127.0.0.1 --skip-networking=0 --log-error="$log" \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
     --innodb-buffer-pool-size=32M --innodb-log-file-size=16M --skip-name-resolve \
