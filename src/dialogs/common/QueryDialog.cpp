@@ -2,6 +2,7 @@
 
 #include "component/publicfunction.h"
 #include "dialogs/common/DialogMessage.h"
+#include "dialogs/common/MeasuredLabel.h"
 
 #include <tarnex/CSysCfg.h>
 #include <tarnex/tarnex.h>
@@ -149,7 +150,7 @@ void QueryDialog::showModal()
 
 QLabel *QueryDialog::label(const char *name, const QString &text, QWidget *buddy)
 {
-    auto *l = new QLabel(text, this);
+    auto *l = new MeasuredLabel(text, this);
     l->setObjectName(QLatin1String(name));
     if (buddy)
         l->setBuddy(buddy);
