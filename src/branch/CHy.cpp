@@ -71,19 +71,7 @@ QString quoted(const QString &wdh, bool backslashEscapes)
 // SQLite; no doubling makes such a value safe between quotes.
 bool fitsInLiteral(const QString &wdh)
 {
-    const qsizetype n = wdh.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = wdh.at(i);
-        if (c.unicode() == 0)
-            return false;
-        if (c.isHighSurrogate() && i + 1 < n && wdh.at(i + 1).isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        if (c.isSurrogate())
-            return false;
-    }
-    return true;
+    return !wdh.contains(QChar(0)) && wdh.isValidUtf16();
 }
 
 QString matchKey(const QString &wdh)

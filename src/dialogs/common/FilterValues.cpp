@@ -10,10 +10,14 @@ QString trimSpaces(const QString &typed)
     return ValueConversion::trimSpaces(typed);
 }
 
+QString percentIfEmpty(const QString &value)
+{
+    return value.isEmpty() ? QStringLiteral("%") : value;
+}
+
 QString operatorPattern(const QString &typed)
 {
-    const QString pattern = mdlTarnex::LiteralText(trimSpaces(typed));
-    return pattern.isEmpty() ? QStringLiteral("%") : pattern;
+    return percentIfEmpty(mdlTarnex::LiteralText(trimSpaces(typed)));
 }
 
 } // namespace FilterValues

@@ -15,14 +15,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using FilterValues::percentIfEmpty;
+
 namespace {
 
 const QString kAny = QStringLiteral("%");
-
-QString percentIfEmpty(const QString &value)
-{
-    return value.isEmpty() ? kAny : value;
-}
 
 } // namespace
 

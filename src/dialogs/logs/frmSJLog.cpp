@@ -15,14 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString percentIfEmpty(const QString &value)
-{
-    return value.isEmpty() ? QStringLiteral("%") : value;
-}
-
-} // namespace
+using FilterValues::percentIfEmpty;
 
 frmSJLog::frmSJLog(QWidget *parent)
     : QueryDialog(QStringLiteral("frmSJLog"), QStringLiteral("复合查询"), parent),

@@ -17,14 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-QString percentIfEmpty(const QString &value)
-{
-    return value.isEmpty() ? QStringLiteral("%") : value;
-}
-
-} // namespace
+using FilterValues::percentIfEmpty;
 
 frmYWLog::frmYWLog(QWidget *parent)
     : QueryDialog(QStringLiteral("frmYWLog"), QStringLiteral("复合查询"), parent),

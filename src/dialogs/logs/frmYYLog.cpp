@@ -18,12 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
+using FilterValues::percentIfEmpty;
 
-QString percentIfEmpty(const QString &value)
-{
-    return value.isEmpty() ? QStringLiteral("%") : value;
-}
+namespace {
 
 // An end of the cheque range as typed, or empty when nothing but blanks is left once the text is safe.
 QString typedChequeNo(const QLineEdit &field)

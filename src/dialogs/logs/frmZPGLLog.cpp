@@ -17,12 +17,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
+using FilterValues::percentIfEmpty;
 
-QString percentIfEmpty(const QString &value)
-{
-    return value.isEmpty() ? QStringLiteral("%") : value;
-}
+namespace {
 
 // A cheque number as it may stand in the clause; a field holding nothing but quotes is an empty one.
 QString chequeNo(const QLineEdit &field)
