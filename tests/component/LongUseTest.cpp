@@ -1,15 +1,13 @@
 #include "support/BranchTable.h"
 #include "support/DialogDriver.h"
+#include "support/EveryDialog.h"
 #include "support/TestConfig.h"
 
 #include <tarnex/CTarnex.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSqlDatabase>
 #include <QTimer>
 
@@ -24,36 +22,6 @@
 // may pile up (database connections, windows, file descriptors, memory). TARNEX_LONG_USE_ROUNDS sets the
 // rounds (each opens every dialog once); CI runs a few, the long run thousands.
 namespace {
-
-struct Opening
-{
-    const char *name;
-    std::function<void(CTarnex &)> call;
-};
-
-const QList<qint16> kIds{1, 2, 3};
-const QStringList kNames{QStringLiteral("存款"), QStringLiteral("取款"), QStringLiteral("转账")};
-
-void complex(CTarnex &t, const char *code)
-{
-    t.showComplex(QLatin1String(code), kIds, kNames, kIds, kNames, 2, 2, 4, 19, 8, true, true, true);
-}
-
-QList<Opening> openings()
-{
-    QList<Opening> list{
-        {"showClerk", [](CTarnex &t) { t.showClerk(4); }},
-        {"showAcc", [](CTarnex &t) { t.showAcc(19); }},
-        {"showDate", [](CTarnex &t) { t.showDate(); }},
-        {"showBranch", [](CTarnex &t) { t.showBranch(6); }},
-        {"ShowYJK", [](CTarnex &t) { t.ShowYJK(8); }},
-        {"showComplexEx", [](CTarnex &t) { t.showComplexEx(QStringLiteral("YJREQLOG")); }},
-    };
-    for (const char *code :
-         {"YWRZ", "YYRZ", "HYRZ", "SJRZ", "ZGSQRZ", "ZPGLRZ", "PJSBRZ", "SEALRESULTSTAT", "PTFHRZ"})
-        list.append({code, [code](CTarnex &t) { complex(t, code); }});
-    return list;
-}
 
 struct Usage
 {
@@ -90,14 +58,7 @@ public:
             QWidget *w = QApplication::activeModalWidget();
             if (!w || !w->isVisible())
                 return;
-            if (auto *box = qobject_cast<QMessageBox *>(w)) {
-                QAbstractButton *b = box->defaultButton();
-                if (!b)
-                    b = box->escapeButton();
-                if (b)
-                    b->click();
-                else
-                    box->reject();
+            if (EveryDialog::answerMessage(w)) {
             } else if (auto *dialog = qobject_cast<QDialog *>(w)) {
                 lastDialog = dialog->objectName();
                 dialog->reject();
@@ -130,11 +91,11 @@ TEST(LongUse, openingAndClosingEveryDialogLeavesNothingBehind)
 {
     BranchTable branches({{"000", ""}, {"001", "000"}, {"0011", "001"}});
     TestConfig config(DialogDriver::sealIni(0, 0, branches.path()));
-    const QList<Opening> all = openings();
+    const QList<EveryDialog::Opening> all = EveryDialog::openings({4, 19, 8, 6, 8});
     Closer closer;
     const auto round = [&] {
         CTarnex t;
-        for (const Opening &o : all) {
+        for (const EveryDialog::Opening &o : all) {
             closer.lastDialog.clear();
             o.call(t);
             ASSERT_FALSE(closer.lastDialog.isEmpty()) << o.name << " opened no dialog";

@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "component/publicfunction.h"
+#include "config/ValueConversion.h"
 
 #include <QRegularExpression>
 
@@ -17,11 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString in = size % 2 ? QString::fromUtf8(fuzz::bytes(data, size)) : fuzz::units(data, size);
     if (publicfunction::checkNumber(nullptr, in)) {
-        QString core = in;
-        while (core.startsWith(QLatin1Char(' ')))
-            core.remove(0, 1);
-        while (core.endsWith(QLatin1Char(' ')))
-            core.chop(1);
+        const QString core = ValueConversion::trimSpaces(in);
         bool ok = false;
         core.toDouble(&ok);
         // toDouble refuses an exponent past the range of a double; such a text is still a number.

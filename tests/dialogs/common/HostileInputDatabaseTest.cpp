@@ -1,6 +1,8 @@
+#include "config/ValueConversion.h"
 #include "db/DbConnection.h"
 #include "db/DbQuery.h"
 #include "support/DialogDriver.h"
+#include "support/EveryDialog.h"
 #include "support/TestConfig.h"
 #include "support/TestDatabase.h"
 
@@ -11,7 +13,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -33,34 +34,10 @@
 // follow the hand-made ones (the long run: 250, about 11,000 field inputs a database).
 namespace {
 
-using Call = std::function<void(CTarnex &)>;
-
-struct Opening
-{
-    const char *name;
-    Call call;
-};
+using EveryDialog::Opening;
 
 const QList<qint16> kIds{1, 2, 3};
 const QStringList kNames{QStringLiteral("存款"), QStringLiteral("取款"), QStringLiteral("转账")};
-
-QList<Opening> openings()
-{
-    QList<Opening> list{
-        {"showClerk", [](CTarnex &t) { t.showClerk(0); }},
-        {"showAcc", [](CTarnex &t) { t.showAcc(0); }},
-        {"showBranch", [](CTarnex &t) { t.showBranch(0); }},
-        {"ShowYJK", [](CTarnex &t) { t.ShowYJK(0); }},
-        {"showComplexEx", [](CTarnex &t) { t.showComplexEx(QStringLiteral("YJREQLOG"), 0, 0, 0); }},
-    };
-    for (const char *code :
-         {"YWRZ", "YYRZ", "HYRZ", "SJRZ", "ZGSQRZ", "ZPGLRZ", "PJSBRZ", "SEALRESULTSTAT", "PTFHRZ"})
-        list.append({code, [code](CTarnex &t) {
-                         t.showComplex(QLatin1String(code), kIds, kNames, kIds, kNames, 2, 2, 0, 0, 0, true,
-                                       true, true);
-                     }});
-    return list;
-}
 
 // What the operator could have meant, written here independently of the component's own routines.
 QString intended(const QString &text)
@@ -134,17 +111,8 @@ public:
     MessageAnswerer()
     {
         m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                QAbstractButton *b = box->defaultButton();
-                if (!b)
-                    b = box->escapeButton();
-                if (b)
-                    b->click();
-                else
-                    box->reject();
-            }
-        });
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [] { EveryDialog::answerMessage(QApplication::activeModalWidget()); });
         m_timer.start();
     }
 
@@ -269,13 +237,8 @@ Parsed parse(const QString &sql, bool backslashEscapes)
 std::vector<std::string> edgesTrimmed(const QStringList &literals)
 {
     std::vector<std::string> out;
-    for (QString l : literals) {
-        while (l.startsWith(QLatin1Char(' ')))
-            l.remove(0, 1);
-        while (l.endsWith(QLatin1Char(' ')))
-            l.chop(1);
-        out.push_back(l.toStdString());
-    }
+    for (const QString &l : literals)
+        out.push_back(ValueConversion::trimSpaces(l).toStdString());
     return out;
 }
 
@@ -357,7 +320,7 @@ TEST_P(HostileInputOn, everyTypedFieldOfEveryDialogKeepsItsLiteral)
     const int generated = qEnvironmentVariableIntValue("TARNEX_HOSTILE_INPUTS", &ok);
     QList<QString> inputs = handMadeInputs() + generatedInputs(ok ? generated : 6);
     int checked = 0;
-    for (const Opening &opening : openings()) {
+    for (const Opening &opening : EveryDialog::openings()) {
         QStringList fields;
         {
             CTarnex t;
