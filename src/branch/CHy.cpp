@@ -152,7 +152,6 @@ struct CHy::Private
     bool connect(QString *error);
     void checkTable(QWidget *parent);
     qsizetype chunk() const;
-    bool backslashEscapes() const;
     bool isSqlite() const;
     bool isMySql() const;
     bool readsWholeTable(const BranchTree &tree);
@@ -221,11 +220,6 @@ bool CHy::Private::isSqlite() const
 {
     const QString kind = connection.databaseKind().trimmed().toUpper();
     return kind == QLatin1String("SQLITE") || kind == QLatin1String("ACCESS");
-}
-
-bool CHy::Private::backslashEscapes() const
-{
-    return isMySql();
 }
 
 bool CHy::Private::isMySql() const
@@ -435,7 +429,7 @@ QString CHy::GetBelongedWDHS(const QString &wdh)
     d->expandByLevels(tree);
 
     // The first entry is what the operator typed: it goes into the list as every typed value does.
-    const bool escapes = d->backslashEscapes();
+    const bool escapes = d->isMySql(); // the one kind that reads a backslash as an escape
     QString list;
     list.reserve(tree.numberLength() + 3 * tree.size());
     list += QLatin1Char('\'') + mdlTarnex::LiteralText(wdh) + QLatin1String("',");

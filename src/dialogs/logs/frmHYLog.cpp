@@ -37,7 +37,7 @@ frmHYLog::frmHYLog(QWidget *parent)
       m_opShow(control(new QLineEdit, "OpShow", 14)),
       m_sub(control(new QCheckBox(QStringLiteral("包含子机构")), "chkSub", 17)),
       m_wdhLabel(label("lblWDH", QStringLiteral(" 网点号:"), m_wdh)),
-      m_chaLabel(label("Label2", QStringLiteral("复核行员:"), m_cha)), m_legend(label("Label3", QString()))
+      m_chaLabel(label("Label2", 0, QStringLiteral("复核行员:"), m_cha)), m_legend(label("Label3", QString()))
 {
     m_wdh->setMaxLength(20);
     m_opTypeCode->setMaxLength(3);
@@ -53,20 +53,14 @@ frmHYLog::frmHYLog(QWidget *parent)
     m_legend->setMinimumHeight(fontMetrics().lineSpacing() * 4);
     m_legend->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    const auto indexed = [this](const char *name, int index, const QString &text, QWidget *buddy) {
-        QLabel *l = label(name, text, buddy);
-        l->setProperty("Index", index);
-        return l;
-    };
-    m_chaLabel->setProperty("Index", 0);
     QVBoxLayout *layout = LogFields::layOut(
         *this,
         {{m_wdhLabel, m_wdh, m_sub},
-         {indexed("Label1", 0, QStringLiteral("操作行员:"), m_hy), m_hy},
+         {label("Label1", 0, QStringLiteral("操作行员:"), m_hy), m_hy},
          {m_chaLabel, m_cha},
          {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
          {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end},
-         {indexed("Label1", 1, QStringLiteral("操作类型:"), m_opTypeCode), m_opTypeCode, m_opShow}},
+         {label("Label1", 1, QStringLiteral("操作类型:"), m_opTypeCode), m_opTypeCode, m_opShow}},
         {m_ok, m_cancel});
     // The legend stands below the fields, above the buttons.
     layout->insertWidget(1, m_legend);

@@ -41,8 +41,7 @@ frmSJLog::frmSJLog(QWidget *parent)
     legendPalette.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
     m_legend->setPalette(legendPalette);
 
-    QLabel *hyLabel = label("Label1", QStringLiteral("登录行员:"), m_hy);
-    hyLabel->setProperty("Index", 0);
+    QLabel *hyLabel = label("Label1", 0, QStringLiteral("登录行员:"), m_hy);
 
     LogFields::layOut(*this,
                       {{m_wdhLabel, m_wdh},

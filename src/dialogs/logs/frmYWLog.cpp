@@ -38,10 +38,8 @@ frmYWLog::frmYWLog(QWidget *parent)
     m_opType->setEditable(true);
     m_sub->hide();
 
-    QLabel *accLabel = label("Label2", QStringLiteral("帐号特征:"), m_accNo);
-    accLabel->setProperty("Index", 0);
-    QLabel *yjkLabel = label("Label2", QStringLiteral("印鉴卡号:"), m_yjkNumber);
-    yjkLabel->setProperty("Index", 2);
+    QLabel *accLabel = label("Label2", 0, QStringLiteral("帐号特征:"), m_accNo);
+    QLabel *yjkLabel = label("Label2", 2, QStringLiteral("印鉴卡号:"), m_yjkNumber);
     LogFields::layOut(*this,
                       {{m_wdhLabel, m_wdh, m_sub},
                        {accLabel, m_accNo},

@@ -52,18 +52,13 @@ frmYYLog::frmYYLog(QWidget *parent)
     m_opResult->setEditable(true);
     m_sub->hide();
 
-    const auto indexed = [this](const char *name, int index, const QString &text, QWidget *buddy) {
-        QLabel *l = label(name, text, buddy);
-        l->setProperty("Index", index);
-        return l;
-    };
     LogFields::layOut(*this,
                       {{m_wdhLabel, m_wdh, m_sub},
-                       {indexed("Label2", 0, QStringLiteral("帐号特征:"), m_accNo), m_accNo},
-                       {indexed("Label2", 2, QStringLiteral("印鉴卡号:"), m_yjkNumber), m_yjkNumber},
-                       {indexed("Label1", 0, QStringLiteral("操作行员:"), m_hy), m_hy},
-                       {indexed("Label1", 1, QStringLiteral("起始支票号:"), m_bzp), m_bzp},
-                       {indexed("Label1", 2, QStringLiteral("截止支票号:"), m_ezp), m_ezp},
+                       {label("Label2", 0, QStringLiteral("帐号特征:"), m_accNo), m_accNo},
+                       {label("Label2", 2, QStringLiteral("印鉴卡号:"), m_yjkNumber), m_yjkNumber},
+                       {label("Label1", 0, QStringLiteral("操作行员:"), m_hy), m_hy},
+                       {label("Label1", 1, QStringLiteral("起始支票号:"), m_bzp), m_bzp},
+                       {label("Label1", 2, QStringLiteral("截止支票号:"), m_ezp), m_ezp},
                        {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
                        {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end},
                        {label("Label3", QStringLiteral("验印方式:"), m_opType), m_opType},

@@ -34,8 +34,7 @@ frmZGSQLog::frmZGSQLog(QWidget *parent)
     m_end->setRewritesDate(true);
     m_kind->setEditable(true);
 
-    QLabel *kindLabel = label("Label1", QStringLiteral("操作内容:"), m_kind);
-    kindLabel->setProperty("Index", 1);
+    QLabel *kindLabel = label("Label1", 1, QStringLiteral("操作内容:"), m_kind);
 
     LogFields::layOut(*this,
                       {{label("Label2", QStringLiteral("主管代码:"), m_cha), m_cha},

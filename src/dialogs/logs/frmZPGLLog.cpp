@@ -44,18 +44,14 @@ frmZPGLLog::frmZPGLLog(QWidget *parent)
     m_pz->setEditable(true);
 
     // Label1 is a control array in this dialog: its members carry their index.
-    const auto indexed = [](QLabel *l, int index) {
-        l->setProperty("Index", index);
-        return l;
-    };
     LogFields::layOut(*this,
                       {{label("Label2", QStringLiteral("帐号特征:"), m_accNo), m_accNo},
-                       {indexed(label("Label1", QStringLiteral("操作行员:"), m_hy), 0), m_hy},
-                       {indexed(label("Label1", QStringLiteral("起始支票号:"), m_bzp), 1), m_bzp},
-                       {indexed(label("Label1", QStringLiteral("截止支票号:"), m_ezp), 2), m_ezp},
+                       {label("Label1", 0, QStringLiteral("操作行员:"), m_hy), m_hy},
+                       {label("Label1", 1, QStringLiteral("起始支票号:"), m_bzp), m_bzp},
+                       {label("Label1", 2, QStringLiteral("截止支票号:"), m_ezp), m_ezp},
                        {label("lblStart", QStringLiteral("起始日期:"), m_start), m_start},
                        {label("lblEnd", QStringLiteral("截止日期:"), m_end), m_end},
-                       {indexed(label("Label1", QStringLiteral("凭证类型:"), m_pz), 4), m_pz}},
+                       {label("Label1", 4, QStringLiteral("凭证类型:"), m_pz), m_pz}},
                       {m_ok, m_cancel});
 
     connect(m_ok, &QPushButton::clicked, this, &frmZPGLLog::runSubmit);
