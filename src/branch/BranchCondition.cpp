@@ -1,8 +1,8 @@
 #include "branch/BranchCondition.h"
 
+#include "base/mdlTarnex.h"
+#include "base/publicfunction.h"
 #include "branch/CHy.h"
-#include "component/mdlTarnex.h"
-#include "component/publicfunction.h"
 #include "config/ValueConversion.h"
 
 #include <tarnex/tarnex.h>

@@ -1,8 +1,8 @@
 #include "branch/CHy.h"
 
+#include "base/mdlTarnex.h"
+#include "base/publicfunction.h"
 #include "branch/BranchTree.h"
-#include "component/mdlTarnex.h"
-#include "component/publicfunction.h"
 #include "db/DbConnection.h"
 #include "db/DbLogin.h"
 #include "db/DbQuery.h"

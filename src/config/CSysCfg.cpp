@@ -1,6 +1,6 @@
 #include <tarnex/CSysCfg.h>
 
-#include "component/publicfunction.h"
+#include "base/publicfunction.h"
 #include "config/ConfigLocation.h"
 #include "config/IniFile.h"
 #include "config/ProfileTable.h"

@@ -1,6 +1,6 @@
 #include <tarnex/CSysCfgDb.h>
 
-#include "component/publicfunction.h"
+#include "base/publicfunction.h"
 #include "config/ValueConversion.h"
 #include "db/DbConnection.h"
 #include "db/DbLogin.h"

@@ -1,4 +1,4 @@
-#include "component/mdlTarnex.h"
+#include "base/mdlTarnex.h"
 #include "db/DbConnection.h"
 #include "support/TestDatabase.h"
 

@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "component/mdlTarnex.h"
+#include "base/mdlTarnex.h"
 
 // Whatever the operator's text holds, what the routines give can stand between single quotes on every
 // database kind: no quote, no backslash, no NUL, no unpaired surrogate; valid pairs and everything else

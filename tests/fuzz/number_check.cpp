@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "component/publicfunction.h"
+#include "base/publicfunction.h"
 #include "config/ValueConversion.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "dialogs/common/BranchPattern.h"
 
-#include "component/mdlTarnex.h"
+#include "base/mdlTarnex.h"
 #include "dialogs/common/FilterValues.h"
 
 namespace BranchPattern {

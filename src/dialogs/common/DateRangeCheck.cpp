@@ -1,6 +1,6 @@
 #include "dialogs/common/DateRangeCheck.h"
 
-#include "component/publicfunction.h"
+#include "base/publicfunction.h"
 #include "dialogs/common/DialogMessage.h"
 #include "dialogs/common/MaskedEdit.h"
 

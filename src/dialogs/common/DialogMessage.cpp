@@ -1,6 +1,6 @@
 #include "dialogs/common/DialogMessage.h"
 
-#include "component/publicfunction.h"
+#include "base/publicfunction.h"
 
 namespace DialogMessage {
 

@@ -1,6 +1,6 @@
 #include "dialogs/common/FilterValues.h"
 
-#include "component/mdlTarnex.h"
+#include "base/mdlTarnex.h"
 #include "config/ValueConversion.h"
 
 namespace FilterValues {

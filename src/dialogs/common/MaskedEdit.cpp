@@ -1,6 +1,6 @@
 #include "dialogs/common/MaskedEdit.h"
 
-#include "component/publicfunction.h"
+#include "base/publicfunction.h"
 
 #include <QFocusEvent>
 

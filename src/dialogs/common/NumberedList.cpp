@@ -1,6 +1,6 @@
 #include "dialogs/common/NumberedList.h"
 
-#include "component/mdlTarnex.h"
+#include "base/mdlTarnex.h"
 #include "dialogs/common/ListFill.h"
 
 namespace NumberedList {

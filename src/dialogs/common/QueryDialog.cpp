@@ -1,6 +1,6 @@
 #include "dialogs/common/QueryDialog.h"
 
-#include "component/publicfunction.h"
+#include "base/publicfunction.h"
 #include "dialogs/common/DialogMessage.h"
 #include "dialogs/common/MeasuredLabel.h"
 

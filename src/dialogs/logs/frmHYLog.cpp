@@ -1,7 +1,7 @@
 #include "dialogs/logs/frmHYLog.h"
 
+#include "base/mdlTarnex.h"
 #include "branch/CHy.h"
-#include "component/mdlTarnex.h"
 #include "dialogs/common/DateRangeCheck.h"
 #include "dialogs/common/FilterValues.h"
 #include "dialogs/common/LogFields.h"

@@ -1,7 +1,7 @@
 #include "dialogs/logs/frmPTFHLog.h"
 
-#include "component/mdlTarnex.h"
-#include "component/publicfunction.h"
+#include "base/mdlTarnex.h"
+#include "base/publicfunction.h"
 #include "dialogs/common/BranchPattern.h"
 #include "dialogs/common/DateRangeCheck.h"
 #include "dialogs/common/FilterValues.h"

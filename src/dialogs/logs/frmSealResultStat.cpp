@@ -1,7 +1,7 @@
 #include "dialogs/logs/frmSealResultStat.h"
 
-#include "component/mdlTarnex.h"
-#include "component/publicfunction.h"
+#include "base/mdlTarnex.h"
+#include "base/publicfunction.h"
 #include "dialogs/common/DialogMessage.h"
 #include "dialogs/common/LogFields.h"
 #include "dialogs/common/MaskedEdit.h"

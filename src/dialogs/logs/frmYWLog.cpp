@@ -1,8 +1,8 @@
 #include "dialogs/logs/frmYWLog.h"
 
+#include "base/mdlTarnex.h"
+#include "base/publicfunction.h"
 #include "branch/CHy.h"
-#include "component/mdlTarnex.h"
-#include "component/publicfunction.h"
 #include "dialogs/common/DateRangeCheck.h"
 #include "dialogs/common/FilterValues.h"
 #include "dialogs/common/ListFill.h"

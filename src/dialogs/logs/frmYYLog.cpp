@@ -1,7 +1,7 @@
 #include "dialogs/logs/frmYYLog.h"
 
+#include "base/mdlTarnex.h"
 #include "branch/CHy.h"
-#include "component/mdlTarnex.h"
 #include "dialogs/common/ChequeRange.h"
 #include "dialogs/common/DateRangeCheck.h"
 #include "dialogs/common/DialogMessage.h"

@@ -1,6 +1,6 @@
 #include "dialogs/logs/frmZGSQLog.h"
 
-#include "component/mdlTarnex.h"
+#include "base/mdlTarnex.h"
 #include "dialogs/common/DateRangeCheck.h"
 #include "dialogs/common/FilterValues.h"
 #include "dialogs/common/ListFill.h"

@@ -1,7 +1,7 @@
 #include "dialogs/logs/frmZPGLLog.h"
 
-#include "component/mdlTarnex.h"
-#include "component/publicfunction.h"
+#include "base/mdlTarnex.h"
+#include "base/publicfunction.h"
 #include "dialogs/common/ChequeRange.h"
 #include "dialogs/common/DateRangeCheck.h"
 #include "dialogs/common/FilterValues.h"

@@ -1,4 +1,4 @@
-#include "component/publicfunction.h"
+#include "base/publicfunction.h"
 
 #include "config/ValueConversion.h"
 

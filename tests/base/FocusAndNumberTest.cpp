@@ -1,4 +1,4 @@
-#include "component/publicfunction.h"
+#include "base/publicfunction.h"
 #include "support/ModalDriver.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
-#include "component/mdlTarnex.h"
-#include "component/publicfunction.h"
+#include "base/mdlTarnex.h"
+#include "base/publicfunction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "component/mdlTarnex.h"
+#include "base/mdlTarnex.h"
 
 namespace mdlTarnex {
 
