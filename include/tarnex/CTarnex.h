@@ -1,6 +1,6 @@
 #pragma once
 
-#include <tarnex/tarnex.h>
+#include <tarnex/Object.h>
 
 #include <QList>
 #include <QString>

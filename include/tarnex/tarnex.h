@@ -1,112 +1,13 @@
 #pragma once
 
+#include <tarnex/Error.h>
+#include <tarnex/Object.h>
 #include <tarnex/export.h>
 
 #include <QObject>
 #include <QString>
 
-#include <exception>
-#include <optional>
-#include <string>
-
 namespace tarnex {
-
-/// The one error type the component raises: a number, a source ("Class.Operation()") and a description.
-class TARNEX_EXPORT Error : public std::exception
-{
-public:
-    /// Error numbers the component uses.
-    enum Number : qint32
-    {
-        SubscriptOutOfRange = 9,    // an index or count past a list handed in
-        FileAccess = 75,            // a file that could not be read or written
-        InvalidPropertyValue = 380, // a value a field refuses (a negative maximum length)
-        Connection = 2000,          // a database connection failed
-    };
-
-    Error(qint32 number, QString source, QString description);
-
-    qint32 number() const noexcept { return m_number; }
-    const QString &source() const noexcept { return m_source; }
-    const QString &description() const noexcept { return m_description; }
-    /// The description in UTF-8.
-    const char *what() const noexcept override { return m_what.c_str(); }
-
-private:
-    qint32 m_number;
-    QString m_source;
-    QString m_description;
-    std::string m_what;
-};
-
-/// Base of the classes a host creates or receives. A member called by name through the meta-object system
-/// never lets an exception out; it leaves the failure in the object's last error instead, which stays until
-/// the next by-name member call on the object (or ClearError).
-class TARNEX_EXPORT Object : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(qint32 LastErrorNumber READ LastErrorNumber)
-    Q_PROPERTY(QString LastErrorSource READ LastErrorSource)
-    Q_PROPERTY(QString LastErrorDescription READ LastErrorDescription)
-
-public:
-    explicit Object(QObject *parent = nullptr);
-    ~Object() override;
-
-    /// The number of the last failed call, 0 when the last call succeeded.
-    qint32 LastErrorNumber() const;
-    QString LastErrorSource() const;
-    QString LastErrorDescription() const;
-    Q_INVOKABLE void ClearError();
-
-    /// The failure of the last call, if it failed.
-    const std::optional<Error> &lastError() const { return m_lastError; }
-    /// Throws the failure of the last call as tarnex::Error; does nothing when it succeeded.
-    void raiseLastError() const;
-
-protected:
-    /// Runs one public operation: clears the last error, runs body, and turns a thrown error into the last
-    /// error and the fallback result.
-    template <class R, class F> R guarded(R fallback, F &&body) noexcept
-    {
-        ClearError();
-        try {
-            return body();
-        } catch (const Error &e) {
-            m_lastError = e;
-        } catch (const std::exception &e) {
-            m_lastError = Error(0, objectName(), QString::fromUtf8(e.what()));
-        } catch (...) {
-            m_lastError = Error(0, objectName(), QStringLiteral("unknown failure"));
-        }
-        return fallback;
-    }
-    /// As guarded; a failure that names no source of its own gets "<class>.<operation>()".
-    template <class R, class F> R guarded(const char *operation, R fallback, F &&body) noexcept
-    {
-        return guarded<R>(fallback, [&]() -> R {
-            try {
-                return body();
-            } catch (const Error &e) {
-                if (!e.source().isEmpty())
-                    throw;
-                throw Error(e.number(), sourceOf(operation), e.description());
-            }
-        });
-    }
-    /// "<class>.<operation>()", the source of a failure of an operation of this object.
-    QString sourceOf(const char *operation) const;
-    template <class F> void guardedVoid(F &&body) noexcept
-    {
-        guarded<int>(0, [&] {
-            body();
-            return 0;
-        });
-    }
-
-private:
-    std::optional<Error> m_lastError;
-};
 
 /// Creates a public object by class name, "CTarnex" or "CSysCfgDb" (the caller owns it); nullptr for any
 /// other name.

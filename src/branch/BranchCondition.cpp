@@ -5,7 +5,7 @@
 #include "branch/CHy.h"
 #include "config/ValueConversion.h"
 
-#include <tarnex/tarnex.h>
+#include <tarnex/Error.h>
 
 #include <QMessageBox>
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <tarnex/tarnex.h>
+#include <tarnex/Error.h>
 
 #include <cmath>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "db/DbConnection.h"
 
-#include <tarnex/tarnex.h>
+#include <tarnex/Error.h>
 
 #include <QDate>
 #include <QDateTime>

@@ -6,6 +6,7 @@
 
 #include <tarnex/CSysCfg.h>
 #include <tarnex/CSysCfgDb.h>
+#include <tarnex/tarnex.h>
 
 #include <QDate>
 #include <QElapsedTimer>

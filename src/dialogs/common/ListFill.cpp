@@ -1,6 +1,6 @@
 #include "dialogs/common/ListFill.h"
 
-#include <tarnex/tarnex.h>
+#include <tarnex/Error.h>
 
 #include <QComboBox>
 

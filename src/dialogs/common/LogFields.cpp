@@ -3,7 +3,7 @@
 #include "branch/BranchCondition.h"
 #include "dialogs/common/DialogMessage.h"
 
-#include <tarnex/tarnex.h>
+#include <tarnex/Error.h>
 
 #include <QCheckBox>
 #include <QDialog>

@@ -5,7 +5,7 @@
 #include "dialogs/common/MeasuredLabel.h"
 
 #include <tarnex/CSysCfg.h>
-#include <tarnex/tarnex.h>
+#include <tarnex/Error.h>
 
 #include <QAbstractButton>
 #include <QComboBox>

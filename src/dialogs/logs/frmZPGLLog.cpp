@@ -10,7 +10,7 @@
 #include "dialogs/common/MaskedEdit.h"
 
 #include <tarnex/CSysCfg.h>
-#include <tarnex/tarnex.h>
+#include <tarnex/Error.h>
 
 #include <QComboBox>
 #include <QLabel>
