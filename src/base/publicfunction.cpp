@@ -1,6 +1,6 @@
 #include "base/publicfunction.h"
 
-#include "config/ValueConversion.h"
+#include "base/TextTrim.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -121,7 +121,7 @@ QString DefaultTitle()
 bool checkNumber(QWidget *parent, const QString &text)
 {
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (number.match(ValueConversion::trimSpaces(text)).hasMatch())
+    if (number.match(TextTrim::trimSpaces(text)).hasMatch())
         return true;
     ShowMessage(parent, QMessageBox::NoIcon, DefaultTitle(),
                 QStringLiteral("输入非法字符，请输入正确的数字！"));

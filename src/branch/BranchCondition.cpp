@@ -1,9 +1,9 @@
 #include "branch/BranchCondition.h"
 
+#include "base/TextTrim.h"
 #include "base/mdlTarnex.h"
 #include "base/publicfunction.h"
 #include "branch/CHy.h"
-#include "config/ValueConversion.h"
 
 #include <tarnex/Error.h>
 
@@ -25,7 +25,7 @@ std::optional<QString> build(bool showWdh, const QString &wdhText, bool includeS
 {
     if (!showWdh)
         return QString();
-    const QString pattern = mdlTarnex::WildcardToLike(ValueConversion::trimSpaces(wdhText));
+    const QString pattern = mdlTarnex::WildcardToLike(TextTrim::trimSpaces(wdhText));
     if (pattern == QLatin1String("%"))
         return QString();
     if (!includeSub)

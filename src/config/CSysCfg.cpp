@@ -1,5 +1,6 @@
 #include <tarnex/CSysCfg.h>
 
+#include "base/TextTrim.h"
 #include "base/publicfunction.h"
 #include "config/ConfigLocation.h"
 #include "config/IniFile.h"
@@ -26,11 +27,11 @@ const QString kSource = QStringLiteral("CSysCfg");
 // What a read of one key gives: the value when it has characters, else the trimmed default; never past a NUL.
 QString keyValue(const std::optional<QString> &read, const QString &Default)
 {
-    QString v = read && !read->isEmpty() ? *read : ValueConversion::trimSpaces(Default);
+    QString v = read && !read->isEmpty() ? *read : TextTrim::trimSpaces(Default);
     const qsizetype nul = v.indexOf(QChar(0));
     if (nul >= 0)
         v.truncate(nul);
-    return ValueConversion::trimSpaces(v);
+    return TextTrim::trimSpaces(v);
 }
 
 [[noreturn]] void subscriptOutOfRange()
@@ -562,7 +563,7 @@ void fillList(Load &load, const Step &step, QList<T> &elements, qint16 count, T 
     for (qint16 i = 0; i < count; ++i) {
         const QString key = QStringLiteral("%1(%2)").arg(QLatin1String(step.key)).arg(i);
         const QString v = load.get(step.sectionName, key, fallback);
-        elements[i] = convert(step.trimElements ? ValueConversion::trimSpaces(v) : v);
+        elements[i] = convert(step.trimElements ? TextTrim::trimSpaces(v) : v);
     }
 }
 
@@ -720,14 +721,14 @@ void runLoad(Load &load)
 
     CSysCfg &cfg = load.cfg;
     const ProfileTable profiles = ProfileTable::installed();
-    const QString mode = ValueConversion::trimSpaces(
+    const QString mode = TextTrim::trimSpaces(
         load.get(QStringLiteral("USER"), QStringLiteral("MODE"), QStringLiteral("普通银行")));
     cfg.Usermode = profiles.mode(mode).value_or(0);
-    const QString upper = ValueConversion::trimSpaces(
+    const QString upper = TextTrim::trimSpaces(
         load.get(QStringLiteral("USER"), QStringLiteral("UpperMode"), QStringLiteral("普通网点")));
     if (const auto code = profiles.upperMode(upper))
         cfg.m_UpperUserMode = *code;
-    const QString sub = ValueConversion::trimSpaces(
+    const QString sub = TextTrim::trimSpaces(
         load.get(QStringLiteral("USER"), QStringLiteral("SubMode"), QStringLiteral("普通网点")));
     if (const auto code = profiles.subMode(sub))
         cfg.m_SubUserMode = *code;
@@ -1062,7 +1063,7 @@ QString CSysCfg::GetLocalQueryString()
             throw tarnex::Error(kInvalidCall, QString(), QStringLiteral("无效的过程调用或参数"));
         QString text;
         for (qsizetype i = 0; i < n; ++i) {
-            QString pattern = ValueConversion::trimSpaces(d->lists.accNoTypes.at(i));
+            QString pattern = TextTrim::trimSpaces(d->lists.accNoTypes.at(i));
             pattern.replace(QLatin1Char('\''), QLatin1String("''"));
             text += QLatin1String("ACCNO like '") + pattern + QLatin1String("' or ");
         }

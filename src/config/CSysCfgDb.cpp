@@ -1,5 +1,6 @@
 #include <tarnex/CSysCfgDb.h>
 
+#include "base/TextTrim.h"
 #include "base/publicfunction.h"
 #include "config/ValueConversion.h"
 #include "db/DbConnection.h"
@@ -39,7 +40,7 @@ void showLoadFailure(const QString &description)
 QDate dateOf(const QString &text)
 {
     const QString day =
-        ValueConversion::trimSpaces(text).section(QLatin1Char(' '), 0, 0).section(QLatin1Char('T'), 0, 0);
+        TextTrim::trimSpaces(text).section(QLatin1Char(' '), 0, 0).section(QLatin1Char('T'), 0, 0);
     for (const char *format : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/MM/dd", "yyyy/M/d", "yyyyMMdd"}) {
         const QDate date = QDate::fromString(day, QLatin1String(format));
         if (date.isValid())
@@ -127,10 +128,10 @@ template <class T> void read(const Reading<T> &reading, db::DbConnection &connec
 
 QString describe(const Dictionary<Pair> &dictionary, const QString &value)
 {
-    const QString wanted = ValueConversion::trimSpaces(value).toUpper();
+    const QString wanted = TextTrim::trimSpaces(value).toUpper();
     for (qint16 i = 0; i < dictionary.count && static_cast<size_t>(i) < dictionary.items.size(); ++i) {
         const Pair &p = dictionary.items[static_cast<size_t>(i)];
-        if (ValueConversion::trimSpaces(p.id).toUpper() == wanted)
+        if (TextTrim::trimSpaces(p.id).toUpper() == wanted)
             return p.name;
     }
     return QString();
@@ -216,7 +217,7 @@ QString CSysCfgDb::GetToday()
             const QDate date = dateOf(deadline);
             if (!date.isValid())
                 throw tarnex::Error(kTypeMismatch, QString(), QStringLiteral("类型不匹配"));
-            today = ValueConversion::trimSpaces(QString::number(date.year() - 1000) + deadline.mid(4, 6));
+            today = TextTrim::trimSpaces(QString::number(date.year() - 1000) + deadline.mid(4, 6));
         } else {
             today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         }

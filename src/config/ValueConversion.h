@@ -7,9 +7,6 @@
 /// tarnex::Error (6 overflow, 13 type mismatch) with an empty source; the caller names itself.
 namespace ValueConversion {
 
-/// The text without leading and trailing spaces; tabs and other blanks stay, as the workstations' Trim did.
-QString trimSpaces(const QString &text);
-
 /// The leading-number rule: spaces, tabs and line feeds anywhere are ignored; the longest leading decimal
 /// number (sign, digits, one decimal point, E exponent) or &H hexadecimal / &O octal integer gives the value;
 /// 0 when there is none. May be infinite for an exponent past the range of a double.

@@ -1,7 +1,7 @@
 #include "FuzzSupport.h"
 
+#include "base/TextTrim.h"
 #include "base/publicfunction.h"
-#include "config/ValueConversion.h"
 
 #include <QRegularExpression>
 
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString in = size % 2 ? QString::fromUtf8(fuzz::bytes(data, size)) : fuzz::units(data, size);
     if (publicfunction::checkNumber(nullptr, in)) {
-        const QString core = ValueConversion::trimSpaces(in);
+        const QString core = TextTrim::trimSpaces(in);
         bool ok = false;
         core.toDouble(&ok);
         // toDouble refuses an exponent past the range of a double; such a text is still a number.

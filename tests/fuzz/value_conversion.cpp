@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include "base/TextTrim.h"
 #include "config/ValueConversion.h"
 
 #include <tarnex/tarnex.h>
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (std::fabs(rounded - lead) > 0.5)
             fuzz::fail("rounding moved more than a half", text);
     }
-    const QString trimmed = ValueConversion::trimSpaces(text);
+    const QString trimmed = TextTrim::trimSpaces(text);
     if (trimmed.startsWith(QLatin1Char(' ')) || trimmed.endsWith(QLatin1Char(' ')) || !text.contains(trimmed))
         fuzz::fail("trimSpaces", text);
     return 0;

@@ -1,7 +1,7 @@
 #include "dialogs/common/BranchPattern.h"
 
+#include "base/TextTrim.h"
 #include "base/mdlTarnex.h"
-#include "dialogs/common/FilterValues.h"
 
 namespace BranchPattern {
 
@@ -14,8 +14,7 @@ QString logCondition(const QString &typed)
 {
     // The quotes go before the empty test: a field holding only quotes sets no condition, rather than one
     // that matches no branch.
-    const QString pattern =
-        mdlTarnex::WildcardToLike(mdlTarnex::LiteralText(FilterValues::trimSpaces(typed)));
+    const QString pattern = mdlTarnex::WildcardToLike(mdlTarnex::LiteralText(TextTrim::trimSpaces(typed)));
     if (pattern == QLatin1String("%"))
         return pattern;
     return bothCases(pattern, QLatin1String("( wdh like '"), QLatin1String("' or wdh like '"));

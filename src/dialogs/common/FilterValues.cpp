@@ -1,14 +1,9 @@
 #include "dialogs/common/FilterValues.h"
 
+#include "base/TextTrim.h"
 #include "base/mdlTarnex.h"
-#include "config/ValueConversion.h"
 
 namespace FilterValues {
-
-QString trimSpaces(const QString &typed)
-{
-    return ValueConversion::trimSpaces(typed);
-}
 
 QString percentIfEmpty(const QString &value)
 {
@@ -17,7 +12,7 @@ QString percentIfEmpty(const QString &value)
 
 QString operatorPattern(const QString &typed)
 {
-    return percentIfEmpty(mdlTarnex::LiteralText(trimSpaces(typed)));
+    return percentIfEmpty(mdlTarnex::LiteralText(TextTrim::trimSpaces(typed)));
 }
 
 } // namespace FilterValues

@@ -5,9 +5,6 @@
 /// Working values the dialogs take from typed text.
 namespace FilterValues {
 
-/// Typed text without the spaces (U+0020 only) at its ends; tabs and other blanks are typed text.
-QString trimSpaces(const QString &typed);
-
 /// A working value as it enters a LIKE comparison: "%" (match all) when nothing is left of it.
 QString percentIfEmpty(const QString &value);
 

@@ -1,5 +1,6 @@
 #include "dialogs/logs/frmHYLog.h"
 
+#include "base/TextTrim.h"
 #include "base/mdlTarnex.h"
 #include "branch/CHy.h"
 #include "dialogs/common/DateRangeCheck.h"
@@ -132,9 +133,7 @@ bool frmHYLog::controlLeft(QWidget *control)
 
 void frmHYLog::submit()
 {
-    const auto blank = [](const QLineEdit *field) {
-        return FilterValues::trimSpaces(field->text()).isEmpty();
-    };
+    const auto blank = [](const QLineEdit *field) { return TextTrim::trimSpaces(field->text()).isEmpty(); };
     const bool noCondition = blank(m_wdh) && blank(m_hy) && blank(m_cha) && blank(m_opTypeCode) &&
                              m_start->isEmptyMask() && m_end->isEmptyMask();
     if (noCondition && !confirmNoCondition())

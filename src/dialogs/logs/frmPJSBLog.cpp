@@ -1,5 +1,6 @@
 #include "dialogs/logs/frmPJSBLog.h"
 
+#include "base/TextTrim.h"
 #include "base/mdlTarnex.h"
 #include "base/publicfunction.h"
 #include "branch/CHy.h"
@@ -250,7 +251,7 @@ void frmPJSBLog::submit()
         return;
 
     auto empty = [](const QLineEdit *field) {
-        return mdlTarnex::LiteralText(FilterValues::trimSpaces(field->text())).isEmpty();
+        return mdlTarnex::LiteralText(TextTrim::trimSpaces(field->text())).isEmpty();
     };
     const bool noCondition = empty(m_wdh) && empty(m_accNo) && empty(m_hy) && empty(m_bzp) && empty(m_ezp) &&
                              m_start->isEmptyMask() && m_end->isEmptyMask() && m_beginTime->isEmptyMask() &&
@@ -260,7 +261,7 @@ void frmPJSBLog::submit()
         return;
 
     GetChequeNo();
-    const QString acc = mdlTarnex::WildcardToLike(FilterValues::trimSpaces(m_accNo->text()));
+    const QString acc = mdlTarnex::WildcardToLike(TextTrim::trimSpaces(m_accNo->text()));
     const QString hy = FilterValues::operatorPattern(m_hy->text());
     const QString beginDate = beginDateText();
     const QString endDate = endDateText();

@@ -1,5 +1,6 @@
 #include "dialogs/logs/frmPTFHLog.h"
 
+#include "base/TextTrim.h"
 #include "base/mdlTarnex.h"
 #include "base/publicfunction.h"
 #include "dialogs/common/BranchPattern.h"
@@ -119,9 +120,9 @@ void frmPTFHLog::showHint(QWidget *now)
 bool frmPTFHLog::controlLeft(QWidget *control)
 {
     if (control == m_accNo) {
-        m_accPattern = mdlTarnex::WildcardToLike(FilterValues::trimSpaces(m_accNo->text()));
+        m_accPattern = mdlTarnex::WildcardToLike(TextTrim::trimSpaces(m_accNo->text()));
     } else if (control == m_yjkNumber) {
-        m_yjkPattern = mdlTarnex::WildcardToLike(FilterValues::trimSpaces(m_yjkNumber->text()));
+        m_yjkPattern = mdlTarnex::WildcardToLike(TextTrim::trimSpaces(m_yjkNumber->text()));
     } else if (control == m_hy) {
         m_hyValue = FilterValues::operatorPattern(m_hy->text());
     } else if (control == m_wdh) {

@@ -1,5 +1,6 @@
 #include "dialogs/logs/frmSJLog.h"
 
+#include "base/TextTrim.h"
 #include "base/mdlTarnex.h"
 #include "dialogs/common/BranchPattern.h"
 #include "dialogs/common/DateRangeCheck.h"
@@ -115,9 +116,7 @@ bool frmSJLog::controlLeft(QWidget *control)
 
 void frmSJLog::submit()
 {
-    const auto empty = [](const QLineEdit *field) {
-        return FilterValues::trimSpaces(field->text()).isEmpty();
-    };
+    const auto empty = [](const QLineEdit *field) { return TextTrim::trimSpaces(field->text()).isEmpty(); };
     const bool noCondition =
         empty(m_wdh) && empty(m_hy) && empty(m_app) && m_start->isEmptyMask() && m_end->isEmptyMask();
     if (noCondition && !confirmNoCondition())

@@ -1,5 +1,6 @@
 #include "dialogs/logs/frmYWLog.h"
 
+#include "base/TextTrim.h"
 #include "base/mdlTarnex.h"
 #include "base/publicfunction.h"
 #include "branch/CHy.h"
@@ -102,13 +103,13 @@ void frmYWLog::load()
 bool frmYWLog::controlLeft(QWidget *control)
 {
     if (control == m_accNo) {
-        m_accPattern = mdlTarnex::WildcardToLike(FilterValues::trimSpaces(m_accNo->text()));
+        m_accPattern = mdlTarnex::WildcardToLike(TextTrim::trimSpaces(m_accNo->text()));
     } else if (control == m_hy) {
         m_hyPattern = FilterValues::operatorPattern(m_hy->text());
     } else if (control == m_opType) {
         m_opTypeText = mdlTarnex::LiteralText(m_opType->currentText());
     } else if (control == m_yjkNumber) {
-        const QString typed = FilterValues::trimSpaces(m_yjkNumber->text());
+        const QString typed = TextTrim::trimSpaces(m_yjkNumber->text());
         if (typed.isEmpty() || checkNumber(typed)) {
             m_yjkValue = typed;
             return true;
@@ -126,7 +127,7 @@ void frmYWLog::submit()
 {
     if (!recheckFields({m_yjkNumber}))
         return;
-    using FilterValues::trimSpaces;
+    using TextTrim::trimSpaces;
     const bool noCondition = trimSpaces(m_wdh->text()).isEmpty() && trimSpaces(m_accNo->text()).isEmpty() &&
                              trimSpaces(m_yjkNumber->text()).isEmpty() &&
                              trimSpaces(m_hy->text()).isEmpty() && m_start->isEmptyMask() &&

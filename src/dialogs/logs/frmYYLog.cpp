@@ -1,5 +1,6 @@
 #include "dialogs/logs/frmYYLog.h"
 
+#include "base/TextTrim.h"
 #include "base/mdlTarnex.h"
 #include "branch/CHy.h"
 #include "dialogs/common/ChequeRange.h"
@@ -26,7 +27,7 @@ namespace {
 QString typedChequeNo(const QLineEdit &field)
 {
     const QString value = mdlTarnex::LiteralText(field.text());
-    return FilterValues::trimSpaces(value).isEmpty() ? QString() : value;
+    return TextTrim::trimSpaces(value).isEmpty() ? QString() : value;
 }
 
 } // namespace
@@ -147,7 +148,7 @@ void frmYYLog::load()
 bool frmYYLog::controlLeft(QWidget *control)
 {
     if (control == m_accNo)
-        m_accPattern = mdlTarnex::WildcardToLike(FilterValues::trimSpaces(m_accNo->text()));
+        m_accPattern = mdlTarnex::WildcardToLike(TextTrim::trimSpaces(m_accNo->text()));
     else if (control == m_hy)
         m_hyPattern = FilterValues::operatorPattern(m_hy->text());
     else if (control == m_yjkNumber)
@@ -157,9 +158,7 @@ bool frmYYLog::controlLeft(QWidget *control)
 
 void frmYYLog::submit()
 {
-    const auto blank = [](const QLineEdit *field) {
-        return FilterValues::trimSpaces(field->text()).isEmpty();
-    };
+    const auto blank = [](const QLineEdit *field) { return TextTrim::trimSpaces(field->text()).isEmpty(); };
     const bool noCondition = blank(m_wdh) && blank(m_accNo) && blank(m_yjkNumber) && blank(m_hy) &&
                              blank(m_bzp) && blank(m_ezp) && m_start->isEmptyMask() && m_end->isEmptyMask() &&
                              m_opType->currentIndex() == -1 && m_opResult->currentIndex() == -1;

@@ -1,8 +1,8 @@
 #include "dialogs/logs/frmYjReqLog.h"
 
+#include "base/TextTrim.h"
 #include "base/mdlTarnex.h"
 #include "dialogs/common/DateRangeCheck.h"
-#include "dialogs/common/FilterValues.h"
 #include "dialogs/common/LogFields.h"
 #include "dialogs/common/MaskedEdit.h"
 
@@ -54,7 +54,7 @@ void frmYjReqLog::submit()
     const std::optional<DateRange> range = DateRangeCheck::run(this, *m_start, *m_end);
     if (!range)
         return;
-    const QString branch = mdlTarnex::LiteralText(FilterValues::trimSpaces(m_wdh->text()));
+    const QString branch = mdlTarnex::LiteralText(TextTrim::trimSpaces(m_wdh->text()));
     const QString dates = QStringLiteral("OPDATE >='") + range->start + QStringLiteral("' and OPDATE <='") +
                           range->end + QLatin1Char('\'');
     if (branch.isEmpty())

@@ -1,5 +1,6 @@
 #include "dialogs/logs/frmZPGLLog.h"
 
+#include "base/TextTrim.h"
 #include "base/mdlTarnex.h"
 #include "base/publicfunction.h"
 #include "dialogs/common/ChequeRange.h"
@@ -119,7 +120,7 @@ bool frmZPGLLog::chequeAllowed(const QLineEdit &cheque)
 
 void frmZPGLLog::submit()
 {
-    const QString accPattern = mdlTarnex::WildcardToLike(FilterValues::trimSpaces(m_accNo->text()));
+    const QString accPattern = mdlTarnex::WildcardToLike(TextTrim::trimSpaces(m_accNo->text()));
     const QString hy = FilterValues::operatorPattern(m_hy->text());
     if (!chequeAllowed(*m_bzp) || !chequeAllowed(*m_ezp))
         return;

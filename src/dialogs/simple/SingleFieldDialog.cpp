@@ -1,8 +1,8 @@
 #include "dialogs/simple/SingleFieldDialog.h"
 
+#include "base/TextTrim.h"
 #include "base/mdlTarnex.h"
 #include "dialogs/common/BranchPattern.h"
-#include "dialogs/common/FilterValues.h"
 
 #include <tarnex/CSysCfg.h>
 
@@ -107,9 +107,9 @@ void SingleFieldDialog::load()
 void SingleFieldDialog::submit()
 {
     const QString typed = m_field->text();
-    if (m_variant.confirmsNoCondition && FilterValues::trimSpaces(typed).isEmpty() && !confirmNoCondition())
+    if (m_variant.confirmsNoCondition && TextTrim::trimSpaces(typed).isEmpty() && !confirmNoCondition())
         return;
     const QString pattern =
-        mdlTarnex::WildcardToLike(m_variant.trimsPattern ? FilterValues::trimSpaces(typed) : typed);
+        mdlTarnex::WildcardToLike(m_variant.trimsPattern ? TextTrim::trimSpaces(typed) : typed);
     finishWith(m_variant.clause(pattern, m_variant.confirmsNoCondition ? &config() : nullptr));
 }

@@ -1,4 +1,4 @@
-#include "config/ValueConversion.h"
+#include "base/TextTrim.h"
 #include "db/DbConnection.h"
 #include "db/DbQuery.h"
 #include "support/DialogDriver.h"
@@ -238,7 +238,7 @@ std::vector<std::string> edgesTrimmed(const QStringList &literals)
 {
     std::vector<std::string> out;
     for (const QString &l : literals)
-        out.push_back(ValueConversion::trimSpaces(l).toStdString());
+        out.push_back(TextTrim::trimSpaces(l).toStdString());
     return out;
 }
 
