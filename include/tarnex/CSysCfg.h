@@ -294,238 +294,459 @@ public:
     QString iniFile() const { return m_strIniFile; }
 
     // [DATABASESET]
+    /// [DATABASESET] BASEMODE, as read; "ACCESS" when missing or empty.
     QString BaseMode;
     // [SQLSERVER]
+    /// [SQLSERVER] SEALSOURCE, as read; "SEALSET" when missing or empty.
     QString SealSource;
+    /// [SQLSERVER] LOCALSOURCE, as read; "LOCALSET" when missing or empty.
     QString LocalSource;
+    /// [SQLSERVER] YWSOURCE, as read; "YWSET" when missing or empty.
     QString YwSource;
+    /// [SQLSERVER] SEALBASE, as read; "SEAL" when missing or empty.
     QString SQLSealBase;
+    /// [SQLSERVER] YWBASE, as read; "YW" when missing or empty.
     QString SQLYwBase;
+    /// [SQLSERVER] LOCALBASE, as read; "LOCAL" when missing or empty.
     QString SQLLocalBase;
+    /// [SQLSERVER] SERVER, as read; "SealServer" when missing or empty.
     QString ServerName;
+    /// A copy of SQLSealBase: the seal database name.
     QString SealBase;
+    /// A copy of SQLYwBase: the business database name.
     QString YwBase;
+    /// A copy of SQLLocalBase: the local database name, where the branch directory reads.
     QString LocalBase;
     // [BANKPARAM]
+    /// [BANKPARAM] IsLocalByWdh, its leading number, rounded; 0 when missing or empty.
     qint16 m_nIsLocalByWdh = 0;
+    /// [BANKPARAM] DepartIdLength, its leading number, rounded; 8 when missing or empty.
     qint16 DepartIdLength = 0;
+    /// [BANKPARAM] SHDH, as read; empty when missing.
     QString Shdh;
+    /// [BANKPARAM] IFDOWNLOADPARAM, its leading number, rounded; 0 when missing or empty.
     qint16 IFDOWNLOADPARAM = 0;
+    /// [BANKPARAM] IFDOWNLOADJKBZDEF, its leading number, rounded; 0 when missing or empty.
     qint16 IFDOWNLOADJKBZDEF = 0;
+    /// [BANKPARAM] IFDOWNLOADPZTYPE, its leading number, rounded; 0 when missing or empty.
     qint16 IFDOWNLOADPZTYPE = 0;
+    /// [BANKPARAM] IFCENTRE, its leading number, rounded; 0 when missing or empty.
     qint16 IFCENTRE = 0;
+    /// [BANKPARAM] DEPARTID, as read; "1" when missing or empty.
     QString DepartID;
+    /// [BANKPARAM] DQH, as read; "1" when missing or empty.
     QString DQH;
+    /// [BANKPARAM] AreaId, as read; "000" when missing or empty.
     QString m_strAreaId;
+    /// [BANKPARAM] JKJWDH, as read; empty when missing.
     QString JKJWDH;
+    /// [BANKPARAM] MANAGEPARAM, its leading number, rounded; 0 when missing or empty.
     qint16 MANAGEPARAM = 0;
+    /// [BANKPARAM] TOTALACCNO, the whole value as a number; 1 when missing or empty; 0 becomes 1, written
+    /// back to the file.
     qint16 TotalAccNo = 0;
+    /// [BANKPARAM] TOTALBANKACCNO, the whole value as a number; -1 when missing or empty, and then the bank
+    /// patterns are the account-number patterns.
     qint16 TotalBankAccno = 0;
+    /// [BANKPARAM] TOTALACCTYPE, the whole value as a number; 4 when missing or empty.
     qint16 TotalAccType = 0;
+    /// [BANKPARAM] TotalAccUse, the whole value as a number; 0 when missing or empty.
     qint16 TotalAccUse = 0;
+    /// [BANKPARAM] TotalAccState, the whole value as a number; 0 when missing or empty.
     qint16 TotalAccState = 0;
+    /// [BANKPARAM] TotalCurrencyId, the whole value as a number; 0 when missing or empty.
     qint16 TotalCurrencyId = 0;
+    /// [BANKPARAM] CHEQUENOLENGTH, as read; "4" when missing or empty.
     QString ChequeNoLength;
+    /// [BANKPARAM] CHGSEALDELAY, the whole value as a number; 10 when missing or empty.
     qint16 ChgSealDelay = 0;
+    /// [BANKPARAM] YJCARDID, as read; "8" when missing or empty.
     QString YjCardID;
+    /// [BANKPARAM] BankLevel, its leading number, rounded; 0 when missing or empty.
     qint16 BankLevel = 0;
+    /// [BANKPARAM] IFDOWLOADWDDZ, its leading number, rounded; 0 when missing or empty.
     qint16 IFDOWLOADWDDZ = 0;
+    /// [BANKPARAM] WDHLEN, its leading number, rounded; 6 when missing or empty.
     qint16 WDHLEN = 0;
+    /// [BANKPARAM] WDHMAXLEN, its leading number, rounded; the value of WDHLEN when missing or empty.
     qint16 WDHMAXLEN = 0;
+    /// [BANKPARAM] WDHMINLEN, its leading number, rounded; the value of WDHLEN when missing or empty.
     qint16 WDHMINLEN = 0;
     // [SEALMODE]
+    /// [SEALMODE] IFONLINE, its leading number, rounded; 0 when missing or empty.
     qint16 iSealMode = 0;
+    /// [SEALMODE] HideChkMod, its leading number, rounded; 0 when missing or empty.
     qint16 HideChkMod = 0;
     // [XTCHX]
+    /// [XTCHX] IFQUERYCENTRE, its leading number, rounded; 0 when missing or empty.
     qint16 IFQUERYCENTRE = 0;
+    /// [XTCHX] IFJCCENTRE, its leading number, rounded; 0 when missing or empty.
     qint16 IFJCCENTRE = 0;
+    /// [XTCHX] IFSHOWTODAYZL, its leading number, rounded; the value of IFQUERYCENTRE when missing or empty.
     qint16 IFSHOWTODAYZL = 0;
+    /// [XTCHX] SHOWWFH, its leading number, rounded; 0 when missing or empty.
     qint16 SHOWWFH = 0;
     // [YWCHL]
+    /// [YWCHL] IfGetZlFromCenter, its leading number, rounded; 0 when missing or empty.
     qint16 m_nIfGetZlFromCenter = 0;
+    /// [YWCHL] AutoGenerateYjknumber, its leading number, rounded; 0 when missing or empty.
     qint16 m_nAutoGenerateYjknumber = 0;
+    /// [YWCHL] IfGetMaxYjknumberFromCenter, its leading number, rounded; 0 when missing or empty.
     qint16 m_nIfGetMaxYjknumberFromCenter = 0;
+    /// [YWCHL] WdhBeginInAccno, its leading number, rounded; 1 when missing or empty.
     qint16 m_nWdhBeginInAccno = 0;
+    /// [YWCHL] InputWdh, its leading number, rounded; 0 when missing or empty.
     qint16 m_nInputWdh = 0;
+    /// [YWCHL] IfWriteYjkLogToYwLog, its leading number, rounded; 0 when missing or empty.
     qint16 m_nIfWriteYjkLogToYwLog = 0;
+    /// [YWCHL] YjkQysjEnable, its leading number, rounded; 0 when missing or empty.
     qint16 m_nYjkQysjEnable = 0;
+    /// [YWCHL] MaxBoundAccNum, its leading number, rounded; 100 when missing or empty.
     qint32 m_MaxBoundAccNum = 0;
+    /// [YWCHL] CommunityYjk, its leading number, rounded; 0 when missing or empty.
     qint16 m_CommunityYjk = 0;
+    /// [YWCHL] IfAllowOtherManModifyAccInfo, its leading number, rounded; 0 when missing or empty.
     qint16 IfAllowOtherManModifyAccInfo = 0;
+    /// [YWCHL] XTWH, its leading number, rounded; 0 when missing or empty.
     qint16 IsXtwh = 0;
+    /// [YWCHL] XTWH_OFFLINE, its leading number, rounded; 0 when missing or empty.
     qint16 IsXtwh_Offline = 0;
+    /// [YWCHL] IFSETCALENDER, its leading number, rounded; 0 when missing or empty.
     qint16 IFSETCALENDER = 0;
+    /// [YWCHL] IFLOCKHYLOGIN, its leading number, rounded; 0 when missing or empty.
     qint16 IFLOCKHYLOGIN = 0;
+    /// [YWCHL] IFDownLoadYWLog, its leading number, rounded; 0 when missing or empty.
     qint16 IFDownLoadYWLog = 0;
+    /// [YWCHL] IFQueryCentreLog, its leading number, rounded; 0 when missing or empty.
     qint16 IFQueryCentreLog = 0;
+    /// [YWCHL] SEALDRIVE, as read; "C:" when missing or empty.
     QString SealDrive;
+    /// [YWCHL] NEEDCONFIRM, the whole value as a number; 1 when missing or empty.
     qint16 IsNeedConfirm = 0;
+    /// [YWCHL] ADMPC, the whole value as a number; 0 when missing or empty.
     qint16 IsAdmPC = 0;
+    /// [YWCHL] UPDBPATH, as read; "C:\SEAL\STORE" when missing or empty.
     QString UpdbPath;
+    /// [YWCHL] CHECKYZH, the whole value as a number; 0 when missing or empty.
     qint16 CheckYzh = 0;
+    /// [YWCHL] BACKUPPATH, as read; "c:\backup" when missing or empty.
     QString BackupPath;
+    /// [YWCHL] ISCENTRE, its leading number, rounded; 0 when missing or empty.
     qint16 IsCentre = 0;
+    /// [YWCHL] PARAMETER, its leading number, rounded; 0 when missing or empty.
     qint16 PARAMETER = 0;
+    /// [YWCHL] ACCTRANSFER, its leading number, rounded; 0 when missing or empty.
     qint16 ACCTRANSFER = 0;
+    /// [YWCHL] HYTREE, its leading number, rounded; 0 when missing or empty.
     qint16 HYTREE = 0;
+    /// [YWCHL] AccNoFilePath, as read; "c:\korvane\accno.txt" when missing or empty.
     QString AccNoFilePath;
     // [NETPARAM]
+    /// [NETPARAM] HAVEMAINHOST, the whole value as a number; 0 when missing or empty.
     qint16 HaveMainHost = 0;
+    /// [NETPARAM] MAINHOST, as read; empty when missing.
     QString MainHostIP;
+    /// [NETPARAM] PARAMETERIP, as read; empty when missing.
     QString PARAMETERIP;
+    /// [NETPARAM] MAINPORT, as read; "1600" when missing or empty.
     QString MainPort;
+    /// [NETPARAM] HOST, as read; empty when missing.
     QString HostIP;
+    /// [NETPARAM] PORT, as read; "1600" when missing or empty.
     QString Port;
+    /// [NETPARAM] LOGINID, as read; empty when missing.
     QString LoginID;
+    /// [NETPARAM] TRANSID, as read; empty when missing.
     QString YwID;
+    /// [NETPARAM] MASTER, its leading number, rounded; 0 when missing or empty.
     qint16 IsMaster = 0;
+    /// [NETPARAM] PCNO, its leading number, rounded; 1 when missing or empty.
     qint16 LocalPcID = 0;
+    /// [NETPARAM] IsSingle, its leading number, rounded; 0 when missing or empty.
     qint16 IsSingle = 0;
+    /// [NETPARAM] BATPORT, as read; "1900" when missing or empty.
     QString BatPort;
+    /// [NETPARAM] ZHHOST, as read; empty when missing.
     QString ZhHost;
     // [BANKPARAM]
+    /// [BANKPARAM] PRINTLINES, the whole value as a number; 60 when missing or empty.
     qint16 PrintLines = 0;
+    /// [BANKPARAM] PRINTFONT, the whole value as a number; 10 when missing or empty.
     qint16 PrintFont = 0;
     // [NETPARAM]
+    /// [NETPARAM] HOSTBASEMODE, as read; the value of BaseMode when missing or empty.
     QString HOSTBASEMODE;
+    /// [NETPARAM] HOSTSEALBASE, as read; the value of SQLSealBase when missing or empty.
     QString HOSTSEALBASE;
+    /// [NETPARAM] HOSTYWBASE, as read; the value of SQLYwBase when missing or empty.
     QString HOSTYWBASE;
+    /// [NETPARAM] HOSTLOCALBASE, as read; the value of SQLLocalBase when missing or empty.
     QString HOSTLOCALBASE;
+    /// [NETPARAM] HOSTSERVER, as read; the value of HostIP when missing or empty.
     QString HOSTSERVER;
     // [ONLINEPARAM]
+    /// [ONLINEPARAM] HOST, as read; empty when missing.
     QString OnlineHostIP;
+    /// [ONLINEPARAM] PORT, as read; "1600" when missing or empty.
     QString OnlinePort;
     // [CENTRE]
+    /// [CENTRE] IfWriteInterFaceData, its leading number, rounded; 0 when missing or empty.
     qint16 m_nIfWriteInterfaceData = 0;
+    /// [CENTRE] RECEIVEPATH, as read; "C:\RECEIVE" when missing or empty.
     QString RevPath;
+    /// [CENTRE] SENDPATH, as read; "C:\SEND" when missing or empty.
     QString SendPath;
+    /// [CENTRE] UNPACKPATH, as read; "C:\UNPACK" when missing or empty.
     QString UnpackPath;
+    /// [CENTRE] SAVEPATH, as read; "C:\SAVE" when missing or empty.
     QString SavePath;
+    /// [CENTRE] IfDownloadAllYj, its leading number, rounded; 0 when missing or empty.
     qint16 IfdownloadAllYj = 0;
+    /// [CENTRE] DownloadSealDelay, its leading number, rounded; 0 when missing or empty.
     qint16 m_nDownloadSealDelay = 0;
     // [AUTOTRAN]
+    /// [AUTOTRAN] USER, as read; empty when missing.
     QString ClientUser;
+    /// [AUTOTRAN] PASSWORD, as read; empty when missing.
     QString PassWord;
+    /// [AUTOTRAN] REV_SRCFILE, as read; empty when missing.
     QString rev_SrcFile;
+    /// [AUTOTRAN] REV_DESFILE, as read; empty when missing.
     QString rev_DesFile;
+    /// [AUTOTRAN] SND_SRCFILE, as read; empty when missing.
     QString snd_SrcFile;
+    /// [AUTOTRAN] SND_DESFILE, as read; empty when missing.
     QString snd_DesFile;
+    /// [AUTOTRAN] SND_LOGSRCFILE, as read; empty when missing.
     QString snd_SrcLogFile;
+    /// [AUTOTRAN] SND_LOGDESFILE, as read; empty when missing.
     QString snd_DesLogFile;
+    /// [AUTOTRAN] LOGFILEPATH, as read; empty when missing.
     QString LogFilePath;
     // [HYADM]
+    /// [HYADM] HYDHLEN, the whole value as a number; 4 when missing or empty.
     qint16 HydhLen = 0;
+    /// [HYADM] HYPWDLEN, the whole value as a number; 6 when missing or empty.
     qint16 HypwdLen = 0;
+    /// [HYADM] TRANPORT, its leading number, rounded; 1700 when missing or empty.
     qint32 TranPort = 0;
+    /// [HYADM] FIXEDQX, true for any leading number but 0; false when missing or empty.
     bool IsFixedQx = false;
+    /// [HYADM] RMANHY, true for any leading number but 0; false when missing or empty.
     bool IsRManHY = false;
+    /// [HYADM] AUDITHY, its leading number, rounded; 0 when missing or empty.
     qint16 AuditHy = 0;
+    /// [HYADM] SFZHLEN, its leading number, rounded; 18 when missing or empty.
     qint16 SFZHLEN = 0;
+    /// [HYADM] IFDOWNLOADALLHY, its leading number, rounded; 0 when missing or empty.
     qint16 IFDOWNLOADALLHY = 0;
+    /// [HYADM] CONTRMIMACOUNT, its leading number, rounded; 3 when missing or empty.
     qint16 ContrMimaCount = 0;
+    /// [HYADM] ISCONTRMIMACOUNT, true for any leading number but 0; false when missing or empty.
     bool ISControlMimaCount = false;
+    /// [HYADM] BDMANAGEHY, true for any leading number but 0; false when missing or empty.
     bool IsBDMANAGEHY = false;
+    /// [HYADM] HYOPMODE, its leading number, rounded; 0 when missing or empty.
     qint16 HYOPMODE = 0;
+    /// [HYADM] HYMANAGEMODE, its leading number, rounded; 0 when missing or empty.
     qint16 HYMANAGEMODE = 0;
     // [SBMK]
+    /// [SBMK] IfPrintYjkNo, its leading number, rounded; 0 when missing or empty.
     qint16 m_nIfPrintYjkNo = 0;
+    /// [SBMK] PrintYjkNoFontSize, its leading number, rounded; 12 when missing or empty; read only when
+    /// m_nIfPrintYjkNo >= 1.
     qint32 m_lPrintYjkNoFontSize = 0;
+    /// [SBMK] PrintYjkNoCurrentX, its leading number, rounded; 100 when missing or empty; read only when
+    /// m_nIfPrintYjkNo >= 1.
     qint32 m_lPrintYjkNoCurrentX = 0;
+    /// [SBMK] PrintYjkNoCurrenty, its leading number, rounded; 100 when missing or empty; read only when
+    /// m_nIfPrintYjkNo >= 1.
     qint32 m_lPrintYjkNoCurrentY = 0;
     // [YWSH]
+    /// [YWSH] IfAllowOtherManModifyShFlag, its leading number, rounded; 0 when missing or empty.
     qint16 IfAllowOtherManModifyShFlag = 0;
+    /// [YWSH] IfGetAccnoByF8, its leading number, rounded; 1 when missing or empty.
     qint16 IfGetAccnoByF8 = 0;
+    /// [YWSH] IfAllowManualPassedAudit, its leading number, rounded; 0 when missing or empty.
     qint16 IfAllowManualPassedAudit = 0;
+    /// [YWSH] IfBranchCheck, the whole value as a number; 0 when missing or empty.
     qint16 IfBranchCheck = 0;
+    /// [YWSH] WDFHENABLE, its leading number, rounded; 0 when missing or empty.
     qint16 WDFHENABLE = 0;
+    /// [YWSH] IfShowOldYjk, its leading number, rounded; 0 when missing or empty.
     qint16 IfShowOldYjk = 0;
+    /// [YWSH] IfShOldGz, its leading number, rounded; 1 when missing or empty.
     qint16 m_nIfShOldGz = 0;
     // [DOWNLOADFTP]
+    /// [DOWNLOADFTP] DOWNURL, as read; empty when missing.
     QString DOWNURL;
+    /// [DOWNLOADFTP] DOWNDIR, as read; empty when missing.
     QString DOWNDIR;
+    /// [DOWNLOADFTP] UserName, as read; empty when missing.
     QString URLUserName;
+    /// [DOWNLOADFTP] PassWord, as read; empty when missing.
     QString URLPassWord;
     // [UPLOADTOFTP]
+    /// [UPLOADTOFTP] ZIPFILE, its leading number, rounded; 0 when missing or empty.
     qint16 ZipFile = 0;
+    /// [UPLOADTOFTP] FTPUserName, as read; empty when missing.
     QString FTPUserName;
+    /// [UPLOADTOFTP] FTPPassWord, as read; empty when missing.
     QString FTPPassWord;
+    /// [UPLOADTOFTP] FTPUPLOADURL, as read; empty when missing.
     QString FTPUPLOADURL;
+    /// [UPLOADTOFTP] UPLOADTIME, as read; "20:00" when missing or empty.
     QString UPLOADTIME;
+    /// [UPLOADTOFTP] UPLOADFilePath, as read; "c:\korvane\UploadLogToFTP" when missing or empty.
     QString UPLOADFilePath;
+    /// [UPLOADTOFTP] UploadPastDays, its leading number, rounded; 0 when missing or empty.
     qint32 UploadPastDays = 0;
     // [GSMK]
+    /// [GSMK] YjkGsTerm, its leading number, rounded; 3 when missing or empty.
     qint16 m_nYjkGsTerm = 0;
+    /// [GSMK] GSSQBFILE, as read; "C:\KORVANE\bin\Excels\GS.xls" when missing or empty.
     QString GsSQBFILE;
+    /// [GSMK] IFXF, its leading number, rounded; 0 when missing or empty.
     qint16 IFXF = 0;
+    /// [GSMK] IFYJKGSJG, its leading number, rounded; 0 when missing or empty.
     qint16 IFYJKGSJG = 0;
+    /// [GSMK] IFPJGSJG, its leading number, rounded; 0 when missing or empty.
     qint16 IFPJGSJG = 0;
+    /// [GSMK] IFZHDJJD, its leading number, rounded; 0 when missing or empty.
     qint16 IFZHDJJD = 0;
+    /// [GSMK] MIMAGS, its leading number, rounded; 0 when missing or empty.
     qint16 MIMAGS = 0;
+    /// [GSMK] XFSQBFILE, as read; "C:\KORVANE\bin\Excels\XF.xls" when missing or empty.
     QString XFSQBFILE;
+    /// [GSMK] GSHOST, as read; the value of HostIP when missing or empty.
     QString GSHostIP;
+    /// [GSMK] GSPORT, as read; "8080" when missing or empty.
     QString GSPort;
+    /// [GSMK] IFDOWNLOADGS, the whole value as a number; 0 when missing or empty.
     qint16 IFDownLoadGS = 0;
     // [SBMK]
+    /// [SBMK] ChequeBatchNoLength, its leading number, rounded; 1 when missing or empty.
     qint16 m_nChequeBatchNoLength = 0;
+    /// [SBMK] IfQueryBlacklist, its leading number written as text; 0 when missing or empty.
     QString m_nIfQueryBlacklist;
+    /// [SBMK] ImageDesPath, as read; "c:\korvane\bin\image" when missing or empty.
     QString m_strImageDesPath;
+    /// [SBMK] ImageTempPath, as read; "c:\korvane\bin\TempPath" when missing or empty.
     QString m_strImageTempPath;
+    /// [SBMK] FormatMoney, its leading number, rounded; 0 when missing or empty.
     qint16 m_nFormatMoney = 0;
+    /// [SBMK] DownloadAccInfoMode, its leading number, rounded; 0 when missing or empty.
     qint16 m_nDownloadAccInfoMode = 0;
+    /// [SBMK] GenerateSealSeriesNo, its leading number, rounded; 0 when missing or empty.
     qint16 m_nGenerateSealSeriesNo = 0;
+    /// [SBMK] SealSeriesNoLen, its leading number, rounded; 10 when missing or empty; read only when
+    /// m_nGenerateSealSeriesNo >= 1.
     qint16 m_nSealSeriesNoLen = 0;
+    /// [SBMK] PrintSeriesNoFontSize, its leading number, rounded; 12 when missing or empty; read only when
+    /// m_nGenerateSealSeriesNo >= 1.
     qint32 m_lPrintSeriesNoFontSize = 0;
+    /// [SBMK] PrintSeriesNoCurrentX, its leading number, rounded; 100 when missing or empty; read only when
+    /// m_nGenerateSealSeriesNo >= 1.
     qint32 m_lPrintSeriesNoCurrentX = 0;
+    /// [SBMK] PrintSeriesNoCurrenty, its leading number, rounded; 100 when missing or empty; read only when
+    /// m_nGenerateSealSeriesNo >= 1.
     qint32 m_lPrintSeriesNoCurrentY = 0;
+    /// [SBMK] PrintSeriesNoCurrentX_FirstSeal, its leading number, rounded; 100 when missing or empty; read
+    /// only when m_nGenerateSealSeriesNo >= 1.
     qint32 m_lPrintSeriesNoCurrentX_FirstSeal = 0;
+    /// [SBMK] PrintSeriesNoCurrenty_FirstSeal, its leading number, rounded; 50 when missing or empty; read
+    /// only when m_nGenerateSealSeriesNo >= 1.
     qint32 m_lPrintSeriesNoCurrentY_FirstSeal = 0;
+    /// [SBMK] DelTmpDoubleSeal, its leading number, rounded; 1 when missing or empty.
     qint16 DelTmpDoubleSeal = 0;
+    /// [SBMK] YYZCS, its leading number, rounded; 1000 when missing or empty.
     qint16 YYZCS = 0;
+    /// [SBMK] YYRate, its leading number, rounded; 100 when missing or empty.
     qint16 YYRate = 0;
+    /// [SBMK] IfSendPjsblogToCenter, its leading number, rounded; 0 when missing or empty.
     qint16 m_nIfSendPjsblogToCenter = 0;
+    /// [SBMK] MoneyLen, its leading number, rounded; 10 when missing or empty.
     qint16 m_nMoneyLen = 0;
+    /// [SBMK] IfChequeLenMustEqualMaxLen, its leading number, rounded; 1 when missing or empty.
     qint16 m_IfChequeLenMustEqualMaxLen = 0;
+    /// [SBMK] CheckUsefulLife, its leading number, rounded; 10 when missing or empty.
     qint16 m_CheckUsefulLife = 0;
+    /// [SBMK] TotalCheckUsefulLifeKind, the whole value as a number; 1 when missing or empty.
     qint16 m_TotalCheckUsefulLifeKind = 0;
+    /// [SBMK] IfContinueByCheckUsefulLife, its leading number, rounded; 0 when missing or empty.
     qint16 m_nIfContinueByCheckUsefulLife = 0;
+    /// [SBMK] IfQueryBlackListAndGs, its leading number, rounded; 0 when missing or empty.
     qint16 m_IfQueryBlackListAndGs = 0;
+    /// [SBMK] IfAllowPjReSeal, its leading number, rounded; 1 when missing or empty.
     qint16 m_IfAllowPjReSeal = 0;
+    /// [SBMK] DoubleSeal, its leading number, rounded; 0 when missing or empty.
     qint16 m_DoubleSeal = 0;
+    /// [SBMK] SetDoubleSealQuotaType, its leading number, rounded; 1 when missing or empty.
     qint16 m_SetDoubleSealQuotaType = 0;
+    /// [SBMK] DoubleSealQuota, its leading number; -1 when missing or empty, and then the value of the
+    /// database's parameter table; read only when m_DoubleSeal >= 1 and m_SetDoubleSealQuotaType is 1.
     double m_DoubleSealQuota = 0;
+    /// [SBMK] TotalSpecialDoubleSealQuota, its leading number, rounded; 0 when missing or empty; read only
+    /// when m_DoubleSeal >= 1 and m_SetDoubleSealQuotaType is 1.
     qint16 m_nTotalSpecialDoubleSealQuota = 0;
+    /// [SBMK] ZxDelay, its leading number, rounded; 0 when missing or empty.
     qint16 m_ZxDelay = 0;
     // [YJK]
+    /// [YJK] IfAllowModiSameYjkno, its leading number, rounded; 0 when missing or empty.
     qint16 m_nIfAllowModiSameYjkno = 0;
+    /// [YJK] IfHintContinueDuplicateYjk, its leading number, rounded; 0 when missing or empty.
     qint16 IfHintContinueDuplicateYjk = 0;
+    /// [YJK] YJKLENGTH, its leading number, rounded; 8 when missing or empty.
     qint16 YJKLEN = 0;
+    /// [YJK] YjkInputLength, its leading number, rounded; the value of YJKLEN when missing or empty.
     qint16 YjkInputLen = 0;
     // [gzseal]
+    /// [gzseal] gzenable, its leading number, rounded; 0 when missing or empty.
     qint16 m_GzEnable = 0;
     // [ssCenter]
+    /// [ssCenter] CurdayManualSet, its leading number, rounded; 0 when missing or empty.
     qint16 m_nCurdayManualSet = 0;
     // [agent]
+    /// [agent] IfClearLocalData, its leading number, rounded; 0 when missing or empty.
     qint16 m_nIfClearLocalData = 0;
+    /// [agent] IfWriteHistoryZl, its leading number, rounded; 0 when missing or empty.
     qint16 m_nIfWriteHistoryZl = 0;
     // [JC]
+    /// [JC] JcManualSealEnable, its leading number, rounded; 0 when missing or empty.
     qint16 m_nJcManualSealEnable = 0;
     // Derived while loading, or never filled
+    /// The longest account-number pattern in characters; 0 when there is none.
     qint32 MaxAccNoLen = 0;
+    /// Never filled: always empty.
     QString CenSource;
+    /// Never filled: always empty.
     QString CenLogSource;
+    /// Never filled: always empty.
     QString ImageDrive;
     // [USER] and the profile sections
+    /// The bank profile code of [USER] MODE, 0 to 65; 0 for the ordinary profile and for an unknown name.
     qint16 Usermode = 0;
+    /// The office level of [USER] UpperMode, 0 or 1; unchanged for an unknown name.
     qint16 m_UpperUserMode = 0;
+    /// The kind of workstation of [USER] SubMode, 0 to 4; unchanged for an unknown name.
     qint16 m_SubUserMode = 0;
+    /// [profile 47] FontSize, its leading number, rounded; 12 when missing or empty.
     qint16 m_nFontSize = 0;
+    /// [profile 47] CurrentX, its leading number, rounded; 100 when missing or empty.
     qint32 m_nCurrentX = 0;
+    /// [profile 47] CurrentY, its leading number, rounded; 100 when missing or empty.
     qint32 m_nCurrentY = 0;
+    /// [profile 51] HostIp, as read; "localhost" when missing or empty.
     QString m_veskHostIp;
+    /// [profile 51] Port, as read; "2000" when missing or empty.
     QString m_veskPort;
+    /// [profile 58] MaxSealCount, its leading number, rounded; 20 when missing or empty.
     qint16 m_nMaxSealCount = 0;
+    /// [profile 62] PrintReceiptFontSize, its leading number, rounded; 12 when missing or empty.
     qint16 m_nPrintReceiptFontSize = 0;
+    /// [profile 62] PrintReceiptCurrentX, its leading number, rounded; 100 when missing or empty.
     qint16 m_nPrintReceiptCurrentX = 0;
+    /// [profile 62] PrintReceiptCurrentY, its leading number, rounded; 100 when missing or empty.
     qint16 m_nPrintReceiptCurrentY = 0;
 
 private:

@@ -21,13 +21,17 @@ class TARNEX_EXPORT Object : public QObject
     Q_PROPERTY(QString LastErrorDescription READ LastErrorDescription)
 
 public:
+    /// An object without a last error; it counts as alive for canUnloadNow until destroyed.
     explicit Object(QObject *parent = nullptr);
     ~Object() override;
 
     /// The number of the last failed call, 0 when the last call succeeded.
     qint32 LastErrorNumber() const;
+    /// "Class.Operation()" of the last failed call, empty when the last call succeeded.
     QString LastErrorSource() const;
+    /// The description of the last failed call, empty when the last call succeeded.
     QString LastErrorDescription() const;
+    /// Forgets the last error, so that LastErrorNumber is 0.
     Q_INVOKABLE void ClearError();
 
     /// The failure of the last call, if it failed.
@@ -67,6 +71,7 @@ protected:
     }
     /// "<class>.<operation>()", the source of a failure of an operation of this object.
     QString sourceOf(const char *operation) const;
+    /// As guarded, for an operation without a result.
     template <class F> void guardedVoid(F &&body) noexcept
     {
         guarded<int>(0, [&] {

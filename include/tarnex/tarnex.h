@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+/// The component's own names: the factory, the error type (Error) and the base of its public classes
+/// (Object).
 namespace tarnex {
 
 /// Creates a public object by class name, "CTarnex" or "CSysCfgDb" (the caller owns it); nullptr for any

@@ -1,0 +1,15 @@
+# cmake -DDOXYGEN=... -DDOXYFILE=... -DWARNINGS=... -DREFERENCE=... -P RunDoxygen.cmake
+# Runs Doxygen and fails when it warned: its warnings go to WARNINGS and are shown here.
+file(REMOVE ${WARNINGS})
+execute_process(COMMAND ${DOXYGEN} ${DOXYFILE} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "doxygen failed (${result})")
+endif()
+set(warnings "")
+if(EXISTS ${WARNINGS})
+  file(READ ${WARNINGS} warnings)
+endif()
+if(NOT warnings STREQUAL "")
+  message(FATAL_ERROR "The API reference has warnings; document every public member:\n${warnings}")
+endif()
+message(STATUS "API reference: ${REFERENCE}")
