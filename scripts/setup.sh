@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Tarnex needs to build, test and run its demo.
+# Installs the Debian packages Tarnex needs to build, test and run its demo. Besides the build: the fuzz targets
+# need clang and its runtime, the Debian packages dpkg-dev, file and binutils (objcopy, readelf, strip, from
+# build-essential), their check lintian, the tests' loopback-only network namespace iproute2 (ip), and a
+# virtual display for looking at the demo by hand xvfb.
 # Quick when everything is already there: apt is only called for what is missing.
 set -euo pipefail
 
@@ -14,6 +17,7 @@ packages=(
   clang-format clang libclang-rt-14-dev
   fonts-wqy-microhei
   xvfb dpkg-dev
+  file lintian iproute2
 )
 
 missing=()
