@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Tarnex needs to build, test and run its demo.
+# Installs the Debian packages Tarnex needs to build, test and run its demo. Besides the build: the fuzz targets
+# need clang and its runtime, the Debian packages dpkg-dev, file and binutils (objcopy, readelf, strip, from
+# build-essential), their check lintian, the tests' loopback-only network namespace iproute2 (ip), and a
+# virtual display for looking at the demo by hand xvfb, the API reference doxygen.
 # Quick when everything is already there: apt is only called for what is missing.
 set -euo pipefail
 
@@ -15,6 +18,7 @@ packages=(
   fonts-wqy-microhei
   xvfb dpkg-dev
   doxygen
+  file lintian iproute2
 )
 
 missing=()

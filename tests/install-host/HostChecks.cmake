@@ -20,10 +20,18 @@ function(expect_every_dialog output)
   endforeach()
 endfunction()
 
+# The host opens the embedded default database (SQLite) through the component and reads its business date.
+function(expect_embedded_database host folder)
+  file(REMOVE_RECURSE ${folder})
+  file(MAKE_DIRECTORY ${folder})
+  run(${host} today ${folder})
+endfunction()
+
 # Builds HOST_SOURCE against the package installed below prefix (extra CMake arguments after it), runs it.
 function(build_and_run_host prefix build)
   run(${CMAKE_COMMAND} -S ${HOST_SOURCE} -B ${build} -DCMAKE_PREFIX_PATH=${prefix} ${ARGN})
   run(${CMAKE_COMMAND} --build ${build})
   run(${build}/installed-host --auto-cancel all)
   expect_every_dialog("${LAST_OUTPUT}")
+  expect_embedded_database(${build}/installed-host ${build}/today)
 endfunction()

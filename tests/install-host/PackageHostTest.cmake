@@ -1,4 +1,4 @@
-# Runs as a CTest script: builds the Debian packages as scripts/package.sh does (a library build for /usr),
+# Runs as a CTest script: builds the Debian packages with scripts/package.sh, checks them with lintian,
 # unpacks libtarnex0 and libtarnex-dev into a scratch root and builds and runs the host against them, once
 # through the CMake package and once through pkg-config.
 include(${CMAKE_CURRENT_LIST_DIR}/HostChecks.cmake)
@@ -6,14 +6,19 @@ file(REMOVE_RECURSE ${WORK_DIR})
 set(build ${WORK_DIR}/library)
 set(root ${WORK_DIR}/root)
 
-run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
-    -DTARNEX_BUILD_TESTS=OFF -DTARNEX_BUILD_DEMO=OFF -DTARNEX_BUILD_BENCH=OFF)
-run(${CMAKE_COMMAND} --build ${build} -j4)
-execute_process(COMMAND cpack -G DEB WORKING_DIRECTORY ${build} RESULT_VARIABLE rc OUTPUT_VARIABLE out
-                ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "cpack failed:\n${out}\n${err}")
+set(ENV{TARNEX_SKIP_SETUP} 1)
+set(ENV{TARNEX_DEB_BUILD} ${build})
+set(ENV{TARNEX_DEB_JOBS} 4)
+run(bash ${SOURCE_DIR}/scripts/package.sh)
+
+# Debian's own checker: no error and no warning on any of the three packages (overrides only where the
+# library's own lintian-overrides file says why).
+file(GLOB debs ${build}/*.deb)
+list(LENGTH debs count)
+if(NOT count EQUAL 3)
+  message(FATAL_ERROR "expected three packages in ${build}, found: ${debs}")
 endif()
+run(lintian --fail-on error,warning --info ${debs})
 
 foreach(package libtarnex0 libtarnex-dev)
   file(GLOB deb ${build}/${package}_*.deb)
@@ -24,6 +29,16 @@ foreach(package libtarnex0 libtarnex-dev)
   message(STATUS "${package}: ${LAST_OUTPUT}")
   if(package STREQUAL "libtarnex-dev" AND NOT LAST_OUTPUT MATCHES "libtarnex0 \\(= ")
     message(FATAL_ERROR "libtarnex-dev does not depend on its library: ${LAST_OUTPUT}")
+  endif()
+  if(package STREQUAL "libtarnex0")
+    # The embedded default needs the SQLite driver; the other kinds' drivers are recommended.
+    run(dpkg-deb -f ${deb} Depends Recommends)
+    foreach(needed "Depends: .*libqt6sql6-sqlite" "Recommends: .*libqt6sql6-mysql" "Recommends: .*libqt6sql6-odbc"
+                   "Recommends: .*tdsodbc")
+      if(NOT LAST_OUTPUT MATCHES "${needed}")
+        message(FATAL_ERROR "libtarnex0 lacks ${needed}: ${LAST_OUTPUT}")
+      endif()
+    endforeach()
   endif()
   run(dpkg -x ${deb} ${root})
 endforeach()
@@ -45,3 +60,4 @@ separate_arguments(flags UNIX_COMMAND "${flags}")
 run(c++ -std=c++17 -fPIC ${HOST_SOURCE}/../host.cpp ${flags} -Wl,-rpath,${libdir} -o ${WORK_DIR}/pc-host)
 run(${WORK_DIR}/pc-host --auto-cancel all)
 expect_every_dialog("${LAST_OUTPUT}")
+expect_embedded_database(${WORK_DIR}/pc-host ${WORK_DIR}/pc-today)

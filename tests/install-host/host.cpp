@@ -3,11 +3,16 @@
 //   tarnex-host [--auto-cancel] showDate
 //   tarnex-host [--auto-cancel] showComplex CODE | showComplexEx CODE
 //   tarnex-host --auto-cancel all     (every member with its defaults; prints the dialog each one opens)
+//   tarnex-host today FOLDER          (an embedded-database installation in FOLDER: prints GetToday)
 #include <tarnex/CTarnex.h>
 #include <tarnex/tarnex.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTextStream>
 #include <QTimer>
 #include <QWidget>
@@ -53,6 +58,38 @@ bool call(QObject *t, const QString &member, const QString &arg)
     return QMetaObject::invokeMethod(t, name.constData(), Q_ARG(qint32, arg.toInt()));
 }
 
+// Sets up the embedded default database in folder (a seal.ini naming an SQLite file and that file with its
+// business date, kept 1000 years ahead as the seal database keeps it), then asks the component for the date:
+// the component opens the file through the Qt SQLite driver installed beside it.
+int today(const QString &folder, QTextStream &out)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("tarnex-host.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("host-setup"));
+        db.setDatabaseName(file);
+        if (!db.open()) {
+            out << "no SQLite driver: " << QSqlDatabase::drivers().join(QLatin1Char(' ')) << "\n";
+            return 1;
+        }
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("create table delcalender (curday TEXT, deadline TEXT)"));
+        q.exec(QStringLiteral("insert into delcalender values ('3000-01-01', '3026-12-18')"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("host-setup"));
+    QFile ini(QDir(folder).filePath(QStringLiteral("SEAL.INI")));
+    if (!ini.open(QIODevice::WriteOnly))
+        return 1;
+    ini.write("[SQLSERVER]\r\nSERVER=localhost\r\nSEALBASE=tarnex-host.db\r\n");
+    ini.close();
+    qputenv("TARNEX_SYSTEM_DIR", QFile::encodeName(folder));
+    std::unique_ptr<QObject> db(tarnex::createObject(QStringLiteral("CSysCfgDb")));
+    QString date;
+    QMetaObject::invokeMethod(db.get(), "GetToday", Q_RETURN_ARG(QString, date));
+    out << "today=[" << date << "] error " << db->property("LastErrorNumber").toInt() << " "
+        << db->property("LastErrorDescription").toString() << "\n";
+    return date == QLatin1String("2026-12-18") ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -68,6 +105,8 @@ int main(int argc, char **argv)
         out << "usage: tarnex-host [--auto-cancel] MEMBER [ARG] | all\n";
         return 2;
     }
+    if (args.first() == QLatin1String("today"))
+        return today(args.value(1), out);
     std::unique_ptr<QObject> t(tarnex::createObject(QStringLiteral("CTarnex")));
     if (!t) {
         out << "CTarnex could not be created\n";
