@@ -1,6 +1,7 @@
 #pragma once
 
 #include <tarnex/Object.h>
+#include <tarnex/tarnex.h> // the factory, as a host including only this header has always had it
 
 #include <QList>
 #include <QString>
