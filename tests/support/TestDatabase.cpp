@@ -34,11 +34,23 @@ TestDatabase::TestDatabase(Backend backend, const QString &name)
         return;
     }
     QString whyNot;
-    m_server = MariaDbServer::shared(&whyNot);
-    if (!m_server) {
+    m_sharedServer = MariaDbServer::shared(&whyNot);
+    if (!m_sharedServer) {
         unavailable(whyNot);
         return;
     }
+    createOn(*m_sharedServer, name);
+}
+
+TestDatabase::TestDatabase(const MariaDbServer &server, const QString &name)
+    : m_backend(MariaDb), m_connection(connectionName())
+{
+    createOn(server, name);
+}
+
+void TestDatabase::createOn(const MariaDbServer &server, const QString &name)
+{
+    m_server = &server;
     m_server->exportLogin();
     QString program = QCoreApplication::applicationName();
     if (program.isEmpty())

@@ -28,6 +28,8 @@ public:
 
     /// name tells the databases of one test program apart; the program's name keeps programs apart.
     TestDatabase(Backend backend, const QString &name);
+    /// A fresh MariaDB database on server (a private one the test started), which must outlive this object.
+    TestDatabase(const MariaDbServer &server, const QString &name);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -71,19 +73,21 @@ public:
     static QString textMatching(QString pattern);
 
     /// The MariaDB server used (nullptr for SQLite).
-    const MariaDbServer *mariaDb() const { return m_server.get(); }
+    const MariaDbServer *mariaDb() const { return m_server; }
 
     /// A GoogleTest parameter name: "Sqlite" or "MariaDb".
     static const char *name(Backend backend);
 
 private:
     void unavailable(const QString &why);
+    void createOn(const MariaDbServer &server, const QString &name);
 
     Backend m_backend;
     bool m_ok = false;
     QString m_skipReason;
     QTemporaryDir m_dir;
-    std::unique_ptr<MariaDbServer> m_server;
+    std::unique_ptr<MariaDbServer> m_sharedServer;
+    const MariaDbServer *m_server = nullptr;
     QString m_database;
     QString m_connection;
 };
