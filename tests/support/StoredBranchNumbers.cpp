@@ -63,8 +63,8 @@ QList<QString> hostile(int generated)
 
 QList<QString> probed()
 {
-    return {QStringLiteral("x\\"), QStringLiteral(")) or 1=1 -- "),
-            QString(QChar(0xFEFF)) + QLatin1Char('f')};
+    return {QStringLiteral("x\\"), QStringLiteral(")) or 1=1 -- "), QString(QChar(0xFEFF)) + QLatin1Char('f'),
+            QString(QChar(0xFFFE)) + QStringLiteral("ge")};
 }
 
 } // namespace StoredBranchNumbers

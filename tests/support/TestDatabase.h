@@ -56,6 +56,7 @@ public:
     QByteArray sealIni(const QByteArray &more = QByteArray()) const;
 
     /// Runs one statement on the test's own connection; false (with a GoogleTest failure) when it fails.
+    /// Bound texts are stored as they are given, a leading U+FEFF included.
     bool exec(const QString &sql, const QVariantList &values = {});
     /// Inserts rows in one transaction, one bound statement a row.
     bool insertRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows);
@@ -80,6 +81,7 @@ public:
 
 private:
     void unavailable(const QString &why);
+    QVariant bindable(const QVariant &value) const;
     void createOn(const MariaDbServer &server, const QString &name);
 
     Backend m_backend;
