@@ -86,8 +86,11 @@ QString storedNumber(const QVariant &value)
 {
     if (value.typeId() != QMetaType::QByteArray)
         return value.toString();
+    const QByteArray bytes = value.toByteArray();
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder(value.toByteArray());
+    return decoder(bytes);
 }
 
 // A NUL ends the statement text for some clients and an unpaired surrogate swallows the next code unit on
