@@ -243,7 +243,7 @@ protected:
         ASSERT_TRUE(mariaDb().exec(QStringLiteral("set global sql_mode = ?"), {mode}));
     }
 
-    // R3 with the probed and the hostile numbers below it. Three of them have a branch of their own, so that
+    // R3 with the probed and the hostile numbers below it. Two of them have a branch of their own, so that
     // a MASTERNO is read exactly too; f stands apart with a branch of its own, and neither may come in.
     void fillBranches()
     {
