@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QMessageBox>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
@@ -55,16 +56,41 @@ bool tellerAdministrationOpen()
     return false;
 }
 
-// A stored branch number is data: it keeps its characters, doubled where the database's literal rules need
-// it. MySQL and MariaDB read a backslash as an escape unless NO_BACKSLASH_ESCAPES is on; a doubled one reads
-// as one backslash either way.
-QString quoted(const QString &wdh, bool backslashEscapes)
+// A stored branch number is data: it keeps its characters. The list is part of a filter the host runs on its
+// log database, so it is written for that database's kind (BASEMODE), wherever the branch table is. Every
+// kind reads a doubled single quote as one. MySQL and MariaDB also read a backslash as an escape unless the
+// session runs with NO_BACKSLASH_ESCAPES, and that session is the host's: no quoting of a backslash reads
+// back alike in both modes. There a number holding a backslash is written as its UTF-8 bytes in hexadecimal
+// under the utf8mb4 introducer, which holds neither quote nor backslash and reads as that number in either
+// mode.
+QString listed(const QString &wdh, bool backslashMayEscape)
 {
+    if (backslashMayEscape && wdh.contains(QLatin1Char('\\')))
+        return QLatin1String("_utf8mb4 X'") + QString::fromLatin1(wdh.toUtf8().toHex().toUpper()) +
+               QLatin1String("',");
     QString doubled = wdh;
     doubled.replace(QLatin1Char('\''), QLatin1String("''"));
-    if (backslashEscapes)
-        doubled.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     return QLatin1Char('\'') + doubled + QLatin1String("',");
+}
+
+// Qt's MariaDB driver decodes text as QString::fromUtf8 does, which drops a leading byte-order mark (a stored
+// EF BB BF 66 would read as f, another branch). On MariaDB and MySQL the numbers are read as their utf8mb4
+// bytes instead and decoded here, the mark kept.
+QString numberColumn(const char *column, bool asBytes)
+{
+    const QString name = QString::fromLatin1(column);
+    return asBytes ? QStringLiteral("cast(convert(%1 using utf8mb4) as binary) as %1").arg(name) : name;
+}
+
+QString storedNumber(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QByteArray)
+        return value.toString();
+    const QByteArray bytes = value.toByteArray();
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
 }
 
 // A NUL ends the statement text for some clients and an unpaired surrogate swallows the next code unit on
@@ -296,19 +322,22 @@ QString CHy::Private::mySqlWeightedRead()
     const bool padSpace = probe.fieldValue(QStringLiteral("p")) == QLatin1String("1");
     const QString weigh =
         padSpace ? QStringLiteral("weight_string(rtrim(%1))") : QStringLiteral("weight_string(%1)");
-    return QStringLiteral("select WDH, ") + weigh.arg(QLatin1String("WDH")) + QStringLiteral(", ") +
-           weigh.arg(QLatin1String("MASTERNO")) + QStringLiteral(" from WDDZ");
+    return QStringLiteral("select ") + numberColumn("WDH", true) + QStringLiteral(", ") +
+           weigh.arg(QLatin1String("WDH")) + QStringLiteral(", ") + weigh.arg(QLatin1String("MASTERNO")) +
+           QStringLiteral(" from WDDZ");
 }
 
 bool CHy::Private::expandThroughWholeTable(BranchTree &tree)
 {
     tree.reserveRows(tableRows);
     ++queries;
-    db::DbQuery::forEachRow(QStringLiteral("select WDH, MASTERNO from WDDZ"), connection, {},
-                            [&](const QSqlQuery &row) {
-                                const QString child = row.value(0).toString();
+    const bool bytes = isMySql();
+    db::DbQuery::forEachRow(QStringLiteral("select ") + numberColumn("WDH", bytes) + QStringLiteral(", ") +
+                                numberColumn("MASTERNO", bytes) + QStringLiteral(" from WDDZ"),
+                            connection, {}, [&](const QSqlQuery &row) {
+                                const QString child = storedNumber(row.value(0));
                                 const QVariant parent = row.value(1);
-                                tree.addRow(child, child, parent.toString(), parent.isNull());
+                                tree.addRow(child, child, storedNumber(parent), parent.isNull());
                             });
     if (wholeTable == WholeTable::MySql && !looselyDistinct(tree)) {
         // Numbers the collation may call equal: the server's weight strings match them instead. A weight
@@ -333,7 +362,7 @@ bool CHy::Private::expandThroughWholeTable(BranchTree &tree)
         db::DbQuery::forEachRow(read, connection, {}, [&](const QSqlQuery &row) {
             const QString childKey = key(row.value(1));
             const QVariant parent = row.value(2);
-            tree.addRow(row.value(0).toString(), childKey, key(parent), parent.isNull());
+            tree.addRow(storedNumber(row.value(0)), childKey, key(parent), parent.isNull());
         });
     }
     tree.expandRows();
@@ -362,20 +391,20 @@ void CHy::Private::expandByLevels(BranchTree &tree)
                 if (!parentByKey.contains(matchKey(parent)))
                     parentByKey.insert(matchKey(parent), node);
             }
-            db::DbQuery query;
             ++queries;
-            query.open(QStringLiteral("select WDH, MASTERNO from WDDZ where MASTERNO in (") +
-                           marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                       connection, 3, 3, 0, 1, values);
-            for (; !query.isEOF(); query.moveNext()) {
-                const QString master = query.fieldValue(QStringLiteral("MASTERNO"));
-                int parent = tree.levelNode(master);
-                if (parent < from || parent >= to)
-                    parent = parentByKey.value(matchKey(master), -1);
-                if (parent >= 0)
-                    tree.add(parent, query.fieldValue(QStringLiteral("WDH")));
-            }
-            query.close();
+            const bool bytes = isMySql();
+            db::DbQuery::forEachRow(QStringLiteral("select ") + numberColumn("WDH", bytes) +
+                                        QStringLiteral(", ") + numberColumn("MASTERNO", bytes) +
+                                        QStringLiteral(" from WDDZ where MASTERNO in (") +
+                                        marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                    connection, values, [&](const QSqlQuery &row) {
+                                        const QString master = storedNumber(row.value(1));
+                                        int parent = tree.levelNode(master);
+                                        if (parent < from || parent >= to)
+                                            parent = parentByKey.value(matchKey(master), -1);
+                                        if (parent >= 0)
+                                            tree.add(parent, storedNumber(row.value(0)));
+                                    });
         }
     } while (tree.nextLevel());
 }
@@ -428,8 +457,9 @@ QString CHy::GetBelongedWDHS(const QString &wdh)
     BranchTree tree(wdh);
     d->expandByLevels(tree);
 
-    // The first entry is what the operator typed: it goes into the list as every typed value does.
-    const bool escapes = d->isMySql(); // the one kind that reads a backslash as an escape
+    // The first entry is what the operator typed: it goes into the list as every typed value does. The list
+    // is read by the log database, whose kind is BASEMODE, not by the branch table's.
+    const bool backslashMayEscape = d->config->BaseMode.trimmed().toUpper() == QLatin1String("MYSQL");
     QString list;
     list.reserve(tree.numberLength() + 3 * tree.size());
     list += QLatin1Char('\'') + mdlTarnex::LiteralText(wdh) + QLatin1String("',");
@@ -440,7 +470,7 @@ QString CHy::GetBelongedWDHS(const QString &wdh)
             return;
         const QString branch = number.toString();
         if (fitsInLiteral(branch)) {
-            list += quoted(branch, escapes);
+            list += listed(branch, backslashMayEscape);
         } else {
             qWarning("tarnex: branch %s below %s left out of the branch list: its number holds a NUL or an "
                      "unpaired surrogate",

@@ -1,6 +1,7 @@
 #include "db/DbQuery.h"
 
 #include "db/DbConnection.h"
+#include "db/SqliteBoundText.h"
 
 #include <tarnex/Error.h>
 
@@ -74,8 +75,9 @@ void execute(QSqlQuery &query, const QString &sql, DbConnection &connection, con
     } else {
         ok = query.prepare(sql);
         if (ok) {
+            const bool sqlite = connection.database().driverName() == QLatin1String("QSQLITE");
             for (const QVariant &value : values)
-                query.addBindValue(value);
+                query.addBindValue(sqlite ? SqliteBoundText::bindable(value) : value);
             ok = query.exec();
         }
     }

@@ -181,6 +181,37 @@ TEST_P(CHyOn, storedBranchNumbersNeverLeaveTheirLiteral)
     EXPECT_EQ(found, expected);
 }
 
+// A stored number may begin with U+FEFF, which drivers and SQLite itself take for a byte-order mark: the
+// number is still looked up, matched and listed as stored, and never as the branch it would be without the
+// mark (f, whose branch must not come in). A bound number that begins with U+FFFE, which SQLite would read in
+// the other byte order, is looked up as itself too.
+TEST_P(CHyOn, numbersBeginningWithAByteOrderMarkAreThemselves)
+{
+    const QString bom = QString(QChar(0xFEFF)) + QLatin1Char('f');
+    const QString reversed = QString(QChar(0xFFFE)) + QStringLiteral("ge");
+    ASSERT_TRUE(createBranches({{"R", ""},
+                                {bom, "R"},
+                                {"g", "R"},
+                                {"below-mark", bom},
+                                {"f", ""},
+                                {"below-f", "f"},
+                                {reversed, ""},
+                                {"ge", ""}}));
+    auto directory = quietDirectory();
+    EXPECT_EQ(directory->IsWdhExist(bom), 1);
+    EXPECT_EQ(directory->IsWdhExist(reversed), 1);
+    EXPECT_EQ(directory->IsWdhExist(QString(QChar(0xFEFF)) + QStringLiteral("ge")), 0);
+    EXPECT_EQ(directory->IsWdhExist(QString(QChar(0xFEFF)) + QStringLiteral("below-f")), 0);
+    directory->GetBelongedWDHS(QStringLiteral("R"));
+    const QString list = QStringLiteral("'R','") + bom + QStringLiteral("','below-mark','g',");
+    EXPECT_EQ(directory->sz_wdhs.toUcs4(), list.toUcs4());
+    directory->sz_wdhs.clear();
+    // the typed branch itself, looked up and expanded as typed
+    directory->GetBelongedWDHS(bom);
+    EXPECT_EQ(directory->sz_wdhs.toUcs4(),
+              (QLatin1Char('\'') + bom + QStringLiteral("','below-mark',")).toUcs4());
+}
+
 TEST_P(CHyOn, expansionKeepsThePerBranchOrderWithQueriesGrowingWithDepthNotSize)
 {
     // 1 + 6 + 36 + 216 + 1296 branches over five levels, stored in a shuffled order so that the database's

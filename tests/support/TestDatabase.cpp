@@ -2,6 +2,7 @@
 
 #include "db/DbConnection.h"
 #include "db/DbQuery.h"
+#include "db/SqliteBoundText.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -34,11 +35,23 @@ TestDatabase::TestDatabase(Backend backend, const QString &name)
         return;
     }
     QString whyNot;
-    m_server = MariaDbServer::shared(&whyNot);
-    if (!m_server) {
+    m_sharedServer = MariaDbServer::shared(&whyNot);
+    if (!m_sharedServer) {
         unavailable(whyNot);
         return;
     }
+    createOn(*m_sharedServer, name);
+}
+
+TestDatabase::TestDatabase(const MariaDbServer &server, const QString &name)
+    : m_backend(MariaDb), m_connection(connectionName())
+{
+    createOn(server, name);
+}
+
+void TestDatabase::createOn(const MariaDbServer &server, const QString &name)
+{
+    m_server = &server;
     m_server->exportLogin();
     QString program = QCoreApplication::applicationName();
     if (program.isEmpty())
@@ -129,7 +142,7 @@ bool TestDatabase::exec(const QString &sql, const QVariantList &values)
     } else {
         ok = q.prepare(sql);
         for (const QVariant &v : values)
-            q.addBindValue(v);
+            q.addBindValue(bindable(v));
         ok = ok && q.exec();
     }
     if (!ok)
@@ -156,7 +169,7 @@ bool TestDatabase::insertRows(const QString &table, const QStringList &columns,
     }
     for (const QVariantList &row : rows) {
         for (qsizetype i = 0; i < row.size(); ++i)
-            q.bindValue(static_cast<int>(i), row.at(i));
+            q.bindValue(static_cast<int>(i), bindable(row.at(i)));
         if (!q.exec()) {
             ADD_FAILURE() << "insert into " << table.toStdString()
                           << " failed: " << q.lastError().text().toStdString();
@@ -165,6 +178,11 @@ bool TestDatabase::insertRows(const QString &table, const QStringList &columns,
         }
     }
     return db.commit();
+}
+
+QVariant TestDatabase::bindable(const QVariant &value) const
+{
+    return m_backend == Sqlite ? db::SqliteBoundText::bindable(value) : value;
 }
 
 QSqlDatabase TestDatabase::admin() const

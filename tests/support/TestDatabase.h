@@ -28,6 +28,8 @@ public:
 
     /// name tells the databases of one test program apart; the program's name keeps programs apart.
     TestDatabase(Backend backend, const QString &name);
+    /// A fresh MariaDB database on server (a private one the test started), which must outlive this object.
+    TestDatabase(const MariaDbServer &server, const QString &name);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -54,6 +56,7 @@ public:
     QByteArray sealIni(const QByteArray &more = QByteArray()) const;
 
     /// Runs one statement on the test's own connection; false (with a GoogleTest failure) when it fails.
+    /// Bound texts are stored as they are given, a leading U+FEFF included.
     bool exec(const QString &sql, const QVariantList &values = {});
     /// Inserts rows in one transaction, one bound statement a row.
     bool insertRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows);
@@ -71,19 +74,22 @@ public:
     static QString textMatching(QString pattern);
 
     /// The MariaDB server used (nullptr for SQLite).
-    const MariaDbServer *mariaDb() const { return m_server.get(); }
+    const MariaDbServer *mariaDb() const { return m_server; }
 
     /// A GoogleTest parameter name: "Sqlite" or "MariaDb".
     static const char *name(Backend backend);
 
 private:
     void unavailable(const QString &why);
+    QVariant bindable(const QVariant &value) const;
+    void createOn(const MariaDbServer &server, const QString &name);
 
     Backend m_backend;
     bool m_ok = false;
     QString m_skipReason;
     QTemporaryDir m_dir;
-    std::unique_ptr<MariaDbServer> m_server;
+    std::unique_ptr<MariaDbServer> m_sharedServer;
+    const MariaDbServer *m_server = nullptr;
     QString m_database;
     QString m_connection;
 };

@@ -51,11 +51,17 @@ QString timeOr(const MaskedEdit &field, const char *empty)
     return field.isEmptyMask() ? QString::fromLatin1(empty) : field.maskText();
 }
 
-// SQL Server and Sybase join a date and a time with +; every other kind needs concat().
-bool joinsWithPlus(const QString &baseMode)
+// The date and the time of day joined in the wording of the log database: SQL Server and Sybase join with +,
+// SQLite (this platform's own kind) with ||, since SQLite before 3.44 has no concat() and a host's own
+// connection has no stand-in for it; every other kind takes concat().
+QString dateAndTime(const QString &baseMode)
 {
     const QString kind = baseMode.toUpper();
-    return kind == QLatin1String("SQLSERVER") || kind.left(6) == QLatin1String("SYBASE");
+    if (kind == QLatin1String("SQLSERVER") || kind.left(6) == QLatin1String("SYBASE"))
+        return QStringLiteral("opdate+optime");
+    if (kind == QLatin1String("SQLITE"))
+        return QStringLiteral("(opdate || optime)");
+    return QStringLiteral("concat(opdate,optime)");
 }
 
 } // namespace
@@ -281,10 +287,9 @@ void frmPJSBLog::submit()
     } else {
         const QString result = percentIfEmpty(mdlTarnex::LiteralText(m_resultValue));
         clause = QStringLiteral(" where (accno like '") + acc + QStringLiteral("') and (opcode like '") + hy +
-                 QStringLiteral("')") + chequeCondition() +
-                 (joinsWithPlus(cfg.BaseMode) ? QStringLiteral(" and (opdate+optime between '")
-                                              : QStringLiteral(" and (concat(opdate,optime) between '")) +
-                 beginDate + timeOr(*m_beginTime, "00:00:00") + QStringLiteral("' and '") + endDate +
+                 QStringLiteral("')") + chequeCondition() + QStringLiteral(" and (") +
+                 dateAndTime(cfg.BaseMode) + QStringLiteral(" between '") + beginDate +
+                 timeOr(*m_beginTime, "00:00:00") + QStringLiteral("' and '") + endDate +
                  timeOr(*m_endTime, "23:59:59") + QStringLiteral("') and  (pztype like '") + pz +
                  QStringLiteral("') and (ChequeResult like '") + result + QStringLiteral("')");
     }

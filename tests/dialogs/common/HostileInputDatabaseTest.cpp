@@ -3,6 +3,7 @@
 #include "db/DbQuery.h"
 #include "support/DialogDriver.h"
 #include "support/EveryDialog.h"
+#include "support/FilterLiterals.h"
 #include "support/TestConfig.h"
 #include "support/TestDatabase.h"
 
@@ -386,8 +387,25 @@ TEST_P(HostileInputOn, storedBranchNumbersInTheExpandedList)
         DialogDriver::click(d, "BtnOk");
     });
     t.showComplex(QStringLiteral("YWRZ"), kIds, kNames, {}, {}, 2, 0, 0, 0, 0, true, false);
-    ASSERT_TRUE(t.SQLStr().contains(QLatin1String(" wdh in (")));
-    runOnDatabase(QStringLiteral("stored branch numbers"), t.SQLStr());
+    const QString filter = t.SQLStr();
+    ASSERT_TRUE(filter.contains(QLatin1String(" wdh in (")));
+    // On MariaDB a number holding a backslash is listed in the hexadecimal text form, which the reader of
+    // the list's literals knows.
+    const FilterLiterals::Parsed read = FilterLiterals::read(
+        filter, GetParam() == TestDatabase::MariaDb ? FilterLiterals::Reading::BackslashEscapes
+                                                    : FilterLiterals::Reading::QuotesOnly);
+    ASSERT_TRUE(read.closed) << "a literal runs to the end";
+    prepareTable({read.shape, read.literals, read.closed});
+    const QString head = QStringLiteral("select count(*) as n from hostile");
+    QVariantList values;
+    for (const QString &l : read.literals)
+        values << l;
+    try {
+        EXPECT_EQ(count(head + filter), count(head + read.shape, values));
+        EXPECT_EQ(count(head + filter + QStringLiteral(" and 1=0")), 0);
+    } catch (const tarnex::Error &e) {
+        ADD_FAILURE() << "the statement fails: " << e.description().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HostileInputOn,

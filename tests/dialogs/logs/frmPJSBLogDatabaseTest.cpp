@@ -115,6 +115,13 @@ protected:
         return t.SQLStr();
     }
 
+    // SQLite, this platform's own kind, joins with its own operator; MariaDB takes concat().
+    QString dateAndTime() const
+    {
+        return GetParam() == TestDatabase::Sqlite ? QStringLiteral("(opdate || optime)")
+                                                  : QStringLiteral("concat(opdate,optime)");
+    }
+
     int m_rowCount = 0;
 };
 
@@ -134,11 +141,11 @@ TEST_P(PJSBLogFiltersOn, typedTextNeverEndsEscapesOrExtendsALiteral)
             ADD_FAILURE() << "the filter does not run: " << e.description().toStdString();
             continue;
         }
-        const QStringList boundB =
-            ids(QStringLiteral(" where (accno like ?) and (opcode like ?) and (CHEQUENO between ? and ?) and "
-                               "(concat(opdate,optime) between ? and ?) and (pztype like ?) and "
-                               "(ChequeResult like ?)"),
-                {m[0], m[1], m[2], m[3], "2009-11-0108:30:00", "2009-11-3023:59:59", m[4], m[5]});
+        const QStringList boundB = ids(
+            QStringLiteral(" where (accno like ?) and (opcode like ?) and (CHEQUENO between ? and ?) and (") +
+                dateAndTime() +
+                QStringLiteral(" between ? and ?) and (pztype like ?) and (ChequeResult like ?)"),
+            {m[0], m[1], m[2], m[3], "2009-11-0108:30:00", "2009-11-3023:59:59", m[4], m[5]});
         const QStringList bound39 =
             ids(QStringLiteral(" where (accno like ?) and (opcode like ? or OpName like ?) and (CHEQUENO "
                                "between ? and ?) and (opdate between ? and ?) and (pztype like ?)"),
@@ -159,9 +166,10 @@ TEST_P(PJSBLogFiltersOn, plainInputFindsItsRows)
     const QString filter = filterFromDialog(0, {"6222*", "1001", "00000012", "", "支票", "识别成功"});
     EXPECT_EQ(filter,
               QStringLiteral(" where (accno like '6222%') and (opcode like '1001') and  (CHEQUENO >= "
-                             "'00000012') and (concat(opdate,optime) between '2009-11-0108:30:00' and "
-                             "'2009-11-3023:59:59') and  (pztype like '支票') and (ChequeResult like "
-                             "'识别成功')"));
+                             "'00000012') and (") +
+                  dateAndTime() +
+                  QStringLiteral(" between '2009-11-0108:30:00' and '2009-11-3023:59:59') and  (pztype "
+                                 "like '支票') and (ChequeResult like '识别成功')"));
     EXPECT_EQ(ids(filter), QStringList{QString::number(m_rowCount - 1)});
     // Empty fields with a cheque length of 8: every row of the dates with an eight-character cheque number.
     const QString wide = filterFromDialog(0, {}, 8);

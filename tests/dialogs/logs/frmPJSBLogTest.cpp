@@ -10,6 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest/QtTest>
 
 using namespace DialogDriver;
@@ -25,6 +29,11 @@ const QString kExampleB = QStringLiteral(
 const QString kExampleA = QStringLiteral(
     " where (accno like '%') and (opcode like '%') and  (CHEQUENO between '00000000' and 'zzzzzzzz') and "
     "(opdate+optime between '0000-00-0000:00:00' and '9999-99-9923:59:59') and  (pztype like '%') "
+    "and (ChequeResult like '%')");
+// SQLite's own concatenation: before 3.44 it has no concat(), and a host's own Qt connection registers none.
+const QString kExampleSqlite = QStringLiteral(
+    " where (accno like '%') and (opcode like '%') and  (CHEQUENO between '00000000' and 'zzzzzzzz') and "
+    "((opdate || optime) between '0000-00-0000:00:00' and '9999-99-9923:59:59') and  (pztype like '%') "
     "and (ChequeResult like '%')");
 const QString kExampleC = QStringLiteral(
     " where (accno like '%') and (opcode like '%'  or OpName like '%') and  (CHEQUENO between '00000000' and "
@@ -92,7 +101,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("B-access-default") << 0 << QByteArray("ACCESS") << kExampleB;
         QTest::newRow("B-mysql") << 0 << QByteArray("MYSQL") << kExampleB;
-        QTest::newRow("B-sqlite") << 0 << QByteArray("SQLITE") << kExampleB;
+        QTest::newRow("sqlite") << 0 << QByteArray("SQLITE") << kExampleSqlite;
+        QTest::newRow("sqlite-lower-case") << 0 << QByteArray("sqlite") << kExampleSqlite;
         QTest::newRow("B-sqlserver2000-is-no-sqlserver") << 0 << QByteArray("SQLSERVER2000") << kExampleB;
         QTest::newRow("A-sqlserver") << 0 << QByteArray("SQLSERVER") << kExampleA;
         QTest::newRow("A-sqlserver-lower-case") << 0 << QByteArray("sqlserver") << kExampleA;
@@ -122,6 +132,49 @@ private slots:
         QCOMPARE(hidden, usermode == 39 ? QStringList({"maskBeginTime", "maskEndTime", "ComPjsbResult",
                                                        "txtWdh", "chkSub"})
                                         : QStringList({"txtWdh", "chkSub"}));
+    }
+
+    // The filter of the SQLITE kind runs on a host's plain Qt SQLite connection, which knows only what the
+    // SQLite library itself knows (this Debian's 3.40 has no concat()), and the times of day bound the days.
+    void sqliteFilterRunsOnAPlainQtSqliteConnection()
+    {
+        QTemporaryDir folder;
+        const QString name = QStringLiteral("plain-sqlite");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(folder.filePath(QStringLiteral("log.db")));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(
+                q.exec(QStringLiteral("create table pjsblog (id integer, accno text, opcode text, CHEQUENO "
+                                      "text, opdate text, optime text, pztype text, ChequeResult text)")));
+            QVERIFY(q.exec(QStringLiteral(
+                "insert into pjsblog values "
+                "(1, '6222', '1001', '00000012', '2009-11-01', '08:29:59', '支票', '识别成功'), "
+                "(2, '6222', '1001', '00000012', '2009-11-01', '08:30:00', '支票', '识别成功'), "
+                "(3, '6222', '1001', '00000012', '2009-11-30', '23:59:59', '支票', '识别成功'), "
+                "(4, '6222', '1001', '00000012', '2009-12-01', '00:00:00', '支票', '识别成功')")));
+            TestConfig cfg(ini(0, 0, "SQLITE"));
+            CTarnex t;
+            drive([&](QWidget *d) {
+                type(d, "MaskBoxKs", QStringLiteral("20091101"));
+                type(d, "maskBeginTime", QStringLiteral("083000"));
+                type(d, "MaskBoxJs", QStringLiteral("20091130"));
+                click(d, "CmdYes");
+            });
+            show(t);
+            QVERIFY2(q.exec(QStringLiteral("select id from pjsblog") + t.SQLStr() +
+                            QStringLiteral(" order by id")),
+                     qPrintable(q.lastError().text()));
+            QStringList found;
+            while (q.next())
+                found << q.value(0).toString();
+            QCOMPARE(found, QStringList({"2", "3"}));
+            QVERIFY(t.SQLStr().contains(
+                QLatin1String("((opdate || optime) between '2009-11-0108:30:00' and '2009-11-3023:59:59')")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
     }
 
     void typedFieldsEnterTheClause_data()
