@@ -82,7 +82,8 @@ QPushButton *okButton(QWidget *dialog)
 {
     for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
         const QString text = b->text().remove(QLatin1Char(' '));
-        if (text == QLatin1String("确定") || text == QLatin1String("确认"))
+        // The captions are Chinese: a QLatin1String of their UTF-8 bytes would never match.
+        if (text == QStringLiteral("确定") || text == QStringLiteral("确认"))
             return b;
     }
     return nullptr;
