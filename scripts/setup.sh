@@ -14,6 +14,7 @@ packages=(
   clang-format clang libclang-rt-14-dev
   fonts-wqy-microhei
   xvfb dpkg-dev
+  python3 python3-sqlglot
 )
 
 missing=()
