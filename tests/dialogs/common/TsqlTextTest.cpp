@@ -237,7 +237,7 @@ TEST_F(TsqlText, everyDialogEveryProfileAndKind)
     QList<QVariantList> rows{{"000", ""}, {"200", "000"}};
     for (const QString &s :
          HostileInputs::handMadeInputs() + tsqlInputs() + HostileInputs::generatedInputs(20))
-        if (s.size() <= 40 && HostileInputs::intended(s) == s)
+        if (s.size() <= 40)
             rows.append({s, QStringLiteral("200")});
     ASSERT_TRUE(m_db->exec(QStringLiteral("delete from WDDZ")));
     ASSERT_TRUE(m_db->insertRows(QStringLiteral("WDDZ"), {"WDH", "MASTERNO"}, rows));
@@ -271,6 +271,12 @@ TEST_F(TsqlText, everyDialogEveryProfileAndKind)
                     continue;
                 EXPECT_FALSE(t.SQLStr().isEmpty())
                     << s.name << " " << opening.name << ": " << shown.toStdString();
+                // The bill recognition log joins date and time with + on both T-SQL kinds (profile 39 has no
+                // times).
+                if (QLatin1String(opening.name) == QLatin1String("PJSBRZ") && s.usermode != 39) {
+                    EXPECT_TRUE(t.SQLStr().contains(QLatin1String(" and (opdate+optime between '")))
+                        << s.name;
+                }
                 if (ticked) {
                     EXPECT_TRUE(t.SQLStr().contains(QLatin1String(" wdh in ('200',"))) << opening.name;
                 }
