@@ -66,12 +66,14 @@ struct Case
     bool statement = false;
 };
 
-// Runs the parser on every case at once; a problem of any case is a failure naming it.
-void checkWithParser(const QList<Case> &cases, const char *what)
+// Runs the parser on every case at once and answers its results ({"version", "problems": {name: [...]}}).
+QJsonObject runParser(const QList<Case> &cases)
 {
-    ASSERT_FALSE(cases.isEmpty());
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    if (!dir.isValid()) {
+        ADD_FAILURE() << "no temporary folder";
+        return {};
+    }
     QJsonArray array;
     for (const Case &c : cases)
         array.append(QJsonObject{{"name", c.name},
@@ -82,17 +84,32 @@ void checkWithParser(const QList<Case> &cases, const char *what)
     const QString out = dir.filePath(QStringLiteral("results.json"));
     {
         QFile f(in);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        if (!f.open(QIODevice::WriteOnly)) {
+            ADD_FAILURE() << "cannot write " << in.toStdString();
+            return {};
+        }
         f.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
     }
     QProcess p;
     p.start(python(), {QStringLiteral(TARNEX_TSQL_CHECK), in, out});
-    ASSERT_TRUE(p.waitForFinished(240000)) << "the parser did not finish";
-    ASSERT_EQ(p.exitCode(), 0) << "the parser failed (python3-sqlglot installed?): "
-                               << p.readAllStandardError().toStdString();
+    if (!p.waitForFinished(240000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << "the parser failed (is python3-sqlglot installed?): "
+                      << p.readAllStandardError().toStdString();
+        return {};
+    }
     QFile f(out);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QJsonObject results = QJsonDocument::fromJson(f.readAll()).object();
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no results from the parser";
+        return {};
+    }
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+// Runs the parser on every case; a problem of any case is a failure naming it.
+void checkWithParser(const QList<Case> &cases, const char *what)
+{
+    ASSERT_FALSE(cases.isEmpty());
+    const QJsonObject results = runParser(cases);
     const QJsonObject problems = results.value("problems").toObject();
     int failed = 0;
     for (const Case &c : cases) {
@@ -347,4 +364,26 @@ TEST_F(TsqlText, statisticsStatement)
         }
     }
     checkWithParser(cases, "statistics, default form");
+}
+
+// The check is no formality: texts whose typed value left its literal, or whose tail went into a comment or
+// a second statement, are each reported.
+TEST(TsqlParseCheck, reportsTextsThatLeaveTheirLiteral)
+{
+    const QString head = QStringLiteral("select * from ywlog where (accno like '");
+    const QList<Case> bad{
+        {"quote-ends-the-literal", head + "' or '1'='1') and (x like '%')",
+         head + " or 1=1') and (x like '%')"},
+        {"comment-swallows-the-rest", head + "x') --') and (x like '%')", QString()},
+        {"second-statement", head + "x'); delete from ywlog; --')", QString()},
+        {"runs-to-the-end", head + "x", QString()},
+        {"no-where", QStringLiteral("select * from ywlog"), QString()},
+        {"appended-outside-the-where", QStringLiteral("select * from ywlog where a like 'x' order by a"),
+         QString()},
+    };
+    const QJsonObject problems = runParser(bad).value("problems").toObject();
+    for (const Case &c : bad)
+        EXPECT_FALSE(problems.value(c.name).toArray().isEmpty()) << c.name.toStdString();
+    const QList<Case> good{{"good", head + "x) or (1=1')", head + "x) or (1=1')"}};
+    EXPECT_TRUE(runParser(good).value("problems").toObject().value("good").toArray().isEmpty());
 }
