@@ -19,6 +19,7 @@ packages=(
   xvfb dpkg-dev
   doxygen
   file lintian iproute2
+  python3 python3-sqlglot
 )
 
 missing=()

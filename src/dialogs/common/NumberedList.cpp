@@ -7,14 +7,17 @@ namespace NumberedList {
 
 namespace {
 
-int leadingNumber(const QString &text)
+int leadingNumber(const QString &text, Reading reading)
 {
     qsizetype i = 0;
-    while (i < text.size() && text.at(i) == QLatin1Char(' '))
-        ++i;
-    const bool negative = i < text.size() && text.at(i) == QLatin1Char('-');
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
-        ++i;
+    bool negative = false;
+    if (reading == Reading::LeadingNumber) {
+        while (i < text.size() && text.at(i) == QLatin1Char(' '))
+            ++i;
+        negative = i < text.size() && text.at(i) == QLatin1Char('-');
+        if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+            ++i;
+    }
     int value = 0;
     // The number fields hold at most three characters; the cap keeps a longer text from overflowing.
     for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i)
@@ -33,13 +36,14 @@ QString legend(const QList<qint16> &ids, const QStringList &names, qint32 count,
     return text;
 }
 
-QString nameOf(const QString &typed, const QList<qint16> &ids, const QStringList &names, qint32 count)
+QString nameOf(const QString &typed, const QList<qint16> &ids, const QStringList &names, qint32 count,
+               Reading reading)
 {
     // The number is typed text like any other: its quotes and backslashes go before it is read or tested.
     const QString code = mdlTarnex::LiteralText(typed);
     if (code.isEmpty())
         return QString();
-    const int value = leadingNumber(code);
+    const int value = leadingNumber(code, reading);
     for (qint32 i = 0; i < count && i < ids.size() && i < names.size(); ++i)
         if (ids.at(i) == value)
             return names.at(i);

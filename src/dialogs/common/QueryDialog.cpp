@@ -8,6 +8,7 @@
 #include <tarnex/Error.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -21,12 +22,19 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
 const char *const kTabIndex = "TabIndex";
 // The caller's length, which 0 and lengths past Qt's limit make differ from the field's maxLength().
 const char *const kGivenMaxLength = "GivenMaxLength";
+const char *const kCancels = "Cancels";
+
+bool cancels(const QWidget *control)
+{
+    return control && control->property(kCancels).toBool();
+}
 
 bool isEnter(const QKeyEvent *event)
 {
@@ -144,6 +152,8 @@ void QueryDialog::showModal()
     if (layout())
         layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
+    m_pendingLeave = nullptr;
+    m_escPressed = false;
     focusFirstControl();
     exec();
 }
@@ -168,6 +178,12 @@ void QueryDialog::nameControl(QWidget *widget, const char *name, int tabIndex)
 {
     widget->setObjectName(QLatin1String(name));
     widget->setProperty(kTabIndex, tabIndex);
+}
+
+void QueryDialog::setCancelButton(QPushButton *button)
+{
+    button->setProperty(kCancels, true);
+    connect(button, &QPushButton::clicked, this, &QueryDialog::closeWithoutResult);
 }
 
 void QueryDialog::finishControls(std::vector<KeyRule> rules, int closeKeys)
@@ -312,6 +328,8 @@ bool QueryDialog::handleKey(QWidget *control, QKeyEvent *event)
     if (event->key() == Qt::Key_Escape) {
         if (m_closeKeys & EscCloses)
             closeWithoutResult();
+        else if ((m_closeKeys & EscClosesOnRelease) && !event->isAutoRepeat())
+            m_escPressed = true;
         return true;
     }
     const KeyRule *rule = ruleFor(control);
@@ -359,6 +377,45 @@ bool QueryDialog::handleKey(QWidget *control, QKeyEvent *event)
     return true;
 }
 
+bool QueryDialog::handleKeyRelease(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape || !(m_closeKeys & EscClosesOnRelease))
+        return false;
+    // A held key repeats its release too; only the last, real one closes.
+    if (!event->isAutoRepeat() && std::exchange(m_escPressed, false))
+        closeWithoutResult();
+    return true;
+}
+
+void QueryDialog::focusLeft(QWidget *control, QWidget *to)
+{
+    // Leaving for Cancel is not leaving the field yet: the operator may be leaving the dialog, and no
+    // refusal may keep him in it. If he stays, the field's rule runs once the focus moves on from Cancel.
+    if (cancels(to)) {
+        if (!cancels(control))
+            m_pendingLeave = control;
+        return;
+    }
+    if (cancels(control) && m_pendingLeave) {
+        const QPointer<QWidget> pending = std::exchange(m_pendingLeave, nullptr);
+        if (pending && pending != to) {
+            leave(pending);
+            if (m_clickCancelled)
+                return;
+        }
+    }
+    leave(control);
+}
+
+void QueryDialog::leave(QWidget *control)
+{
+    bool accepted = true;
+    if (!guarded(this, [&] { accepted = controlLeft(control); }))
+        accepted = false;
+    if (!accepted)
+        refuseLeave(control);
+}
+
 void QueryDialog::refuseLeave(QWidget *control)
 {
     m_clickCancelled = true;
@@ -392,15 +449,21 @@ bool QueryDialog::eventFilter(QObject *watched, QEvent *event)
             guarded(this, [&] { handled = handleKey(controlOf(watched), static_cast<QKeyEvent *>(event)); });
             return handled;
         }
+    } else if (event->type() == QEvent::KeyRelease) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == this) {
+            bool handled = false;
+            guarded(this, [&] { handled = handleKeyRelease(static_cast<QKeyEvent *>(event)); });
+            if (handled)
+                return true;
+        }
     } else if (event->type() == QEvent::FocusOut) {
         const auto *focus = static_cast<QFocusEvent *>(event);
         if (!leavesWindow(focus->reason())) {
             if (QWidget *c = controlOf(watched); c && c == watched) {
-                bool accepted = true;
-                if (!guarded(this, [&] { accepted = controlLeft(c); }))
-                    accepted = false;
-                if (!accepted)
-                    refuseLeave(c);
+                // Qt has already made the control that takes the focus the focus widget.
+                QWidget *to = QApplication::focusWidget();
+                focusLeft(c, to && to->window() == this ? controlOf(to) : nullptr);
             }
         }
     }
@@ -416,6 +479,14 @@ void QueryDialog::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void QueryDialog::keyReleaseEvent(QKeyEvent *event)
+{
+    bool handled = false;
+    guarded(this, [&] { handled = handleKeyRelease(event); });
+    if (!handled)
+        QDialog::keyReleaseEvent(event);
 }
 
 void QueryDialog::focusFirstControl()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -11,6 +12,7 @@
 class CSysCfg;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 /// What every query dialog shares: its load step, the keys it sees before its fields, the closing rules with
 /// the result, its configuration record and the no-condition confirmation.
@@ -55,6 +57,9 @@ public:
         NoCloseKey = 0,
         EscCloses = 1,
         KeypadStarCloses = 2,
+        /// Esc closes when it is released (its press alone leaves the dialog open), as EscCloses does on
+        /// the press.
+        EscClosesOnRelease = 4,
     };
 
     /// className becomes the dialog's objectName, caption its window title.
@@ -103,6 +108,10 @@ protected:
     QLabel *label(const char *name, const QString &text, QWidget *buddy = nullptr);
     /// One of several labels of one name, told apart by its Index property.
     QLabel *label(const char *name, int index, const QString &text, QWidget *buddy = nullptr);
+    /// The dialog's Cancel button: a click closes the dialog without a result, and the focus that goes to it
+    /// from a field runs no leave rule on the way, so that no refusal keeps the operator in a dialog he is
+    /// leaving. The field's leave rule runs when the focus moves on from the button without closing.
+    void setCancelButton(QPushButton *button);
     /// Called once the controls exist: takes their keys, sets Qt's tab chain from the tab positions and
     /// keeps Qt's own dialog keys out.
     void finishControls(std::vector<KeyRule> rules, int closeKeys);
@@ -125,6 +134,7 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
     QString m_szCurStr;
 
@@ -133,6 +143,9 @@ private:
     QWidget *controlOf(QObject *object) const;
     const KeyRule *ruleFor(const QWidget *control) const;
     bool handleKey(QWidget *control, QKeyEvent *event);
+    bool handleKeyRelease(QKeyEvent *event);
+    void focusLeft(QWidget *control, QWidget *to);
+    void leave(QWidget *control);
     void run(KeyMove move);
     void focusFirstControl();
     void refuseLeave(QWidget *control);
@@ -144,5 +157,10 @@ private:
     // Set between a refused leave and the next turn of the event loop: the button press that moved the
     // focus away is still on its way and must not become a click.
     bool m_clickCancelled = false;
+    // A field the focus left for the Cancel button: its leave rule waits until the focus moves on from there.
+    QPointer<QWidget> m_pendingLeave;
+    // The press of Esc was seen here, so its release closes (a release alone, after a message box took the
+    // press, does not).
+    bool m_escPressed = false;
     std::unique_ptr<CSysCfg> m_cfg;
 };

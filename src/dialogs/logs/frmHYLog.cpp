@@ -69,7 +69,7 @@ frmHYLog::frmHYLog(QWidget *parent)
     // The name follows the code on every change of the text, typed, pasted or dropped.
     connect(m_opTypeCode, &QLineEdit::textChanged, this, &frmHYLog::showOpName);
     connect(m_ok, &QPushButton::clicked, this, &frmHYLog::runSubmit);
-    connect(m_cancel, &QPushButton::clicked, this, &frmHYLog::closeWithoutResult);
+    setCancelButton(m_cancel);
 
     const KeyMove N = KeyMove::Next, P = KeyMove::Prev, S = KeyMove::Swallow;
     finishControls({{"txtWdh", N, S, S},

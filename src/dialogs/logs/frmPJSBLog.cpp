@@ -100,7 +100,7 @@ frmPJSBLog::frmPJSBLog(QWidget *parent)
                       {m_ok, m_cancel});
 
     connect(m_ok, &QPushButton::clicked, this, &frmPJSBLog::runSubmit);
-    connect(m_cancel, &QPushButton::clicked, this, &frmPJSBLog::closeWithoutResult);
+    setCancelButton(m_cancel);
     // A choice from the list (mouse, or the arrow keys) sets the value; typing alone does not.
     connect(m_pz, &QComboBox::activated, this, [this](int i) { m_pzValue = m_pz->itemText(i); });
     connect(m_result, &QComboBox::activated, this, [this](int i) { m_resultValue = m_result->itemText(i); });

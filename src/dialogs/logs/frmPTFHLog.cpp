@@ -57,7 +57,7 @@ frmPTFHLog::frmPTFHLog(QWidget *parent)
     layout->insertWidget(1, hints);
 
     connect(m_ok, &QPushButton::clicked, this, &frmPTFHLog::runSubmit);
-    connect(m_cancel, &QPushButton::clicked, this, &frmPTFHLog::closeWithoutResult);
+    setCancelButton(m_cancel);
     m_hintFollowsFocus =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showHint(now); });
 

@@ -58,7 +58,7 @@ frmSJLog::frmSJLog(QWidget *parent)
     // Every change of the number, typed, pasted, dropped or set, shows its module at once.
     connect(m_app, &QLineEdit::textChanged, this, &frmSJLog::showModuleName);
     connect(m_ok, &QPushButton::clicked, this, &frmSJLog::runSubmit);
-    connect(m_cancel, &QPushButton::clicked, this, &frmSJLog::closeWithoutResult);
+    setCancelButton(m_cancel);
 
     const KeyMove N = KeyMove::Next, P = KeyMove::Prev, Own = KeyMove::Pass;
     finishControls({{"txtWdh", N, Own, Own},
@@ -89,7 +89,9 @@ void frmSJLog::showAppDes()
 
 void frmSJLog::showModuleName()
 {
-    m_appShow->setText(NumberedList::nameOf(m_app->text(), m_appIds, m_appNames, lAppCount));
+    // The module number is the text's leading digits: a blank or a sign first reads as module 0.
+    m_appShow->setText(NumberedList::nameOf(m_app->text(), m_appIds, m_appNames, lAppCount,
+                                            NumberedList::Reading::LeadingDigits));
 }
 
 void frmSJLog::load()

@@ -87,7 +87,7 @@ frmSealResultStat::frmSealResultStat(QWidget *parent)
                       {m_ok, m_cancel});
 
     connect(m_ok, &QPushButton::clicked, this, &frmSealResultStat::runSubmit);
-    connect(m_cancel, &QPushButton::clicked, this, &frmSealResultStat::closeWithoutResult);
+    setCancelButton(m_cancel);
 
     const KeyMove N = KeyMove::Next, P = KeyMove::Prev;
     KeyRule endDate{"maskEndDate", N, N, P};

@@ -52,7 +52,7 @@ frmYWLog::frmYWLog(QWidget *parent)
                       {m_ok, m_cancel});
 
     connect(m_ok, &QPushButton::clicked, this, &frmYWLog::runSubmit);
-    connect(m_cancel, &QPushButton::clicked, this, &frmYWLog::closeWithoutResult);
+    setCancelButton(m_cancel);
 
     const KeyMove N = KeyMove::Next, P = KeyMove::Prev, S = KeyMove::Swallow, Own = KeyMove::Pass;
     finishControls({{"txtWdh", N, N, P},

@@ -71,7 +71,7 @@ frmYYLog::frmYYLog(QWidget *parent)
     connect(m_opResult, &QComboBox::activated, this,
             [this](int i) { m_opResultText = m_opResult->itemText(i); });
     connect(m_ok, &QPushButton::clicked, this, &frmYYLog::runSubmit);
-    connect(m_cancel, &QPushButton::clicked, this, &frmYYLog::closeWithoutResult);
+    setCancelButton(m_cancel);
 
     const KeyMove N = KeyMove::Next, P = KeyMove::Prev, S = KeyMove::Swallow, Own = KeyMove::Pass;
     const auto takeText = [](QComboBox *box, QString *value) {
@@ -90,7 +90,7 @@ frmYYLog::frmYYLog(QWidget *parent)
                     {"MaskBoxJs", N, S, P},
                     {"cmbOpType", N, Own, Own, Own, takeText(m_opType, &m_opTypeText)},
                     {"cmbOpResult", N, Own, Own, Own, takeText(m_opResult, &m_opResultText)}},
-                   EscCloses);
+                   EscClosesOnRelease); // this dialog closes when Esc is released, not on its press
 }
 
 frmYYLog::~frmYYLog() = default;

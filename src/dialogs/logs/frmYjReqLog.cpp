@@ -28,7 +28,7 @@ frmYjReqLog::frmYjReqLog(QWidget *parent)
                       {m_ok, m_cancel});
 
     connect(m_ok, &QPushButton::clicked, this, &frmYjReqLog::runSubmit);
-    connect(m_cancel, &QPushButton::clicked, this, &frmYjReqLog::reject);
+    setCancelButton(m_cancel);
 
     // No close key: the dialog ends by OK, Cancel or its close box.
     const KeyMove N = KeyMove::Next, P = KeyMove::Prev, Own = KeyMove::Pass;

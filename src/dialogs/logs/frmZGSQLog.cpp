@@ -47,7 +47,7 @@ frmZGSQLog::frmZGSQLog(QWidget *parent)
     connect(m_kind, &QComboBox::activated, this,
             [this](int index) { m_kindValue = m_kind->itemText(index); });
     connect(m_ok, &QPushButton::clicked, this, &frmZGSQLog::runSubmit);
-    connect(m_cancel, &QPushButton::clicked, this, &frmZGSQLog::closeWithoutResult);
+    setCancelButton(m_cancel);
 
     const KeyMove N = KeyMove::Next, P = KeyMove::Prev, Own = KeyMove::Pass;
     const auto takeTypedKind = [this] {

@@ -56,7 +56,7 @@ frmZPGLLog::frmZPGLLog(QWidget *parent)
                       {m_ok, m_cancel});
 
     connect(m_ok, &QPushButton::clicked, this, &frmZPGLLog::runSubmit);
-    connect(m_cancel, &QPushButton::clicked, this, &frmZPGLLog::closeWithoutResult);
+    setCancelButton(m_cancel);
     // A choice from the list, with the mouse or the arrow keys, is the voucher type; typing alone is not.
     connect(m_pz, &QComboBox::activated, this, [this](int index) { m_pzValue = m_pz->itemText(index); });
 

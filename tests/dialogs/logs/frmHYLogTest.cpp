@@ -100,6 +100,12 @@ private slots:
                                              << "修改密码";
         QTest::newRow("no-such-code") << "33"
                                       << "输入错误！";
+        // Here the number is the leading number, a blank or a sign before it allowed (the module login log
+        // reads its leading digits only).
+        QTest::newRow("sign-first") << "+3"
+                                    << "修改密码";
+        QTest::newRow("blank-first") << " 3"
+                                     << "修改密码";
         QTest::newRow("name-with-quote") << "4"
                                          << "行员组";
         // A name of nothing but a quote is no operation type.

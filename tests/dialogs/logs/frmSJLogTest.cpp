@@ -216,6 +216,43 @@ private slots:
         QCOMPARE(t.SQLStr(), clause("%", "验印"));
     }
 
+    // The number is read from the leading digits only: a text that does not begin with a digit is module 0,
+    // so a blank or a sign before a number never finds module 1 or -1.
+    void moduleNumberFromTheLeadingDigits_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("module");
+        QTest::newRow("digit") << "1"
+                               << "one";
+        QTest::newRow("digit-then-letter") << "1x"
+                                           << "one";
+        QTest::newRow("blank-first") << " 1"
+                                     << "zero";
+        QTest::newRow("plus-first") << "+1"
+                                    << "zero";
+        QTest::newRow("minus-first") << "-1"
+                                     << "zero";
+        QTest::newRow("letter-first") << "x1"
+                                      << "zero";
+    }
+
+    void moduleNumberFromTheLeadingDigits()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, module);
+        TestConfig cfg(m_branches.sealIni(0));
+        CTarnex t;
+        QString shown;
+        drive([&](QWidget *d) {
+            type(d, "TxtApp", typed);
+            shown = lineEdit(d, "AppShow")->text();
+            click(d, "BtnOk");
+        });
+        t.showComplex(QStringLiteral("SJRZ"), {0, 1, -1}, {"zero", "one", "minus"}, {}, {}, 3);
+        QCOMPARE(shown, module);
+        QCOMPARE(t.SQLStr(), clause("%", module));
+    }
+
     // The profile and level rules are the shared ones (LogDialogsSharedTest); a module number is a condition.
     void moduleNumberIsACondition()
     {
