@@ -5,6 +5,7 @@
 #include "config/IniFile.h"
 #include "config/ProfileTable.h"
 #include "config/ValueConversion.h"
+#include "db/CallScope.h"
 #include "db/DbConnection.h"
 #include "db/DbLogin.h"
 #include "db/DbQuery.h"
@@ -38,8 +39,11 @@ QString keyValue(const std::optional<QString> &read, const QString &Default)
     throw tarnex::Error(tarnex::Error::SubscriptOutOfRange, QString(), QStringLiteral("下标越界"));
 }
 
+// One failure is shown once in one wait of the operator: another record of the same call may have shown it.
 void showLoadFailure(const QString &description)
 {
+    if (!db::CallScope::mayShow(description))
+        return;
     publicfunction::ShowMessage(nullptr, QMessageBox::Information, QStringLiteral("系统提示"),
                                 QStringLiteral("初始化系统参数错误！") + description);
 }
@@ -805,6 +809,7 @@ QString CSysCfg::readIni(const QString &Section, const QString &Key, const QStri
 
 bool CSysCfg::GetParameter()
 {
+    const db::CallScope wait;
     return guarded("GetParameter", false, [this] {
         Load load{*this, d->lists, IniFile::fromFile(IniFile::resolve(m_strIniFile)), {}, {}, {}, false};
         load.writeKey = [&](const QString &section, const QString &key, const QString &value) {
