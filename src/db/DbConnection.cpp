@@ -68,7 +68,7 @@ bool isClientError(int code)
 const QRegularExpression &passwordValue()
 {
     static const QRegularExpression pattern(
-        QStringLiteral(R"(\b((?:PWD|PASSWORD|PASSWD)\s*=\s*)(\{(?:[^}]|\}\})*\}|[^;\s'"]*))"),
+        QStringLiteral(R"(\b((?:PWD|PASSWORD|PASSWD)\s*=\s*)(\{(?:[^}]|\}\})*\}|'[^']*'|"[^"]*"|[^;\s'"]*))"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
