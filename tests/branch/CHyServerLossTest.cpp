@@ -168,7 +168,11 @@ void expectAnswersAgain(CHy &directory)
     EXPECT_EQ(directory.IsWdhExist(QStringLiteral("001")), 1) << directory.szErr.toStdString();
     EXPECT_TRUE(directory.isConnected());
     const qsizetype before = directory.sz_wdhs.size();
-    EXPECT_EQ(directory.GetBelongedWDHS(QStringLiteral("001")), QStringLiteral("'0011'"));
+    try {
+        EXPECT_EQ(directory.GetBelongedWDHS(QStringLiteral("001")), QStringLiteral("'0011'"));
+    } catch (const tarnex::Error &e) {
+        ADD_FAILURE() << "the expansion failed: " << e.description().toStdString();
+    }
     EXPECT_EQ(directory.sz_wdhs.mid(before), QStringLiteral("'001','0011',"));
 }
 

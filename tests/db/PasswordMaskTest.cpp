@@ -2,6 +2,7 @@
 #include "db/DbConnection.h"
 #include "db/DbQuery.h"
 #include "support/CallWatch.h"
+#include "support/GTestQtPrint.h"
 #include "support/ScopedEnv.h"
 #include "support/TestConfig.h"
 #include "support/TestDatabase.h"
