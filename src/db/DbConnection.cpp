@@ -188,6 +188,8 @@ struct DbConnection::Private
     // server that does not answer, the whole login (server, database, user) for any other failure.
     QString serverKey;
     QString loginKey;
+    // The TCP connections of an open connection to a server, for ending a statement at the wait's limit.
+    QList<int> sockets;
 
     void release()
     {
@@ -198,6 +200,7 @@ struct DbConnection::Private
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         added = false;
+        sockets.clear();
     }
 
     void fail(int code, const QString &text)
@@ -259,8 +262,10 @@ struct DbConnection::Private
                                             "MYSQL_OPT_WRITE_TIMEOUT=%2")
                                  .arg(limitSeconds(ConnectTimeoutSeconds))
                                  .arg(ReadWriteTimeoutSeconds));
+        const QSet<int> before = LoginWatchdog::descriptors();
         if (!db.open())
             return false;
+        sockets = LoginWatchdog::socketsSince(before, host, port);
         QSqlQuery names(db);
         if (!names.exec(QStringLiteral("SET NAMES utf8mb4"))) {
             fail(OpenFailed, names.lastError().text());
@@ -294,12 +299,19 @@ struct DbConnection::Private
             QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%2")
                 .arg(limitSeconds(tds5 ? SybaseConnectTimeoutSeconds : ConnectTimeoutSeconds))
                 .arg(ReadWriteTimeoutSeconds));
-        if (!tds5)
-            return db.open();
+        const QSet<int> before = LoginWatchdog::descriptors();
+        if (!tds5) {
+            if (!db.open())
+                return false;
+            sockets = LoginWatchdog::socketsSince(before, host, port);
+            return true;
+        }
         const int loginLimitMs = std::min(SybaseLoginLimitMs, std::max(1000, CallScope::remainingMs()));
         const LoginWatchdog watchdog(host, port, loginLimitMs);
-        if (db.open())
+        if (db.open()) {
+            sockets = LoginWatchdog::socketsSince(before, host, port);
             return true;
+        }
         if (watchdog.struck())
             fail(OpenFailed, QStringLiteral("the server %1 did not answer the login within %2 seconds")
                                  .arg(text.server)
@@ -449,6 +461,11 @@ QSqlDatabase DbConnection::database() const
 QString DbConnection::scrub(const QString &text) const
 {
     return Private::scrub(text);
+}
+
+QList<int> DbConnection::sockets() const
+{
+    return d->sockets;
 }
 
 const CallScope::Failure *DbConnection::knownFailure() const

@@ -2,6 +2,7 @@
 
 #include "db/CallScope.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -42,6 +43,8 @@ public:
     /// named as the driver gave them. The mask does not depend on the password.
     QString scrub(const QString &text) const;
 
+    /// The TCP connections of the open connection to its server (none for SQLite).
+    QList<int> sockets() const;
     /// The failure the current wait of the operator remembers for this connection's server, or nullptr.
     const CallScope::Failure *knownFailure() const;
     /// Tells the connection that a statement failed after waitedMs: a failure after a wait is the server's,

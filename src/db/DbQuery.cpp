@@ -1,6 +1,7 @@
 #include "db/DbQuery.h"
 
 #include "db/DbConnection.h"
+#include "db/LoginWatchdog.h"
 
 #include <tarnex/tarnex.h>
 
@@ -13,6 +14,7 @@
 #include <QTime>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -88,6 +90,19 @@ void requireOpen(const DbConnection &connection)
     throw tarnex::Error(code, Source, text);
 }
 
+// Within a wait of the operator a statement ends when the wait's time does: its connection is shut down
+// then, which the driver sees as the server gone, so a server that stops answering mid-statement never
+// holds the call past its limit.
+struct Deadline
+{
+    explicit Deadline(const DbConnection &connection)
+    {
+        if (CallScope::active() && !connection.sockets().isEmpty())
+            watchdog.emplace(connection.sockets(), CallScope::remainingMs());
+    }
+    std::optional<LoginWatchdog> watchdog;
+};
+
 // Runs sql on a forward-only query; throws with the database's text when it fails.
 void execute(QSqlQuery &query, const QString &sql, DbConnection &connection, const QVariantList &values,
              const QElapsedTimer &waited)
@@ -132,6 +147,7 @@ void DbQuery::open(const QString &sql, DbConnection &connection, int cursorType,
     {
         QElapsedTimer waited;
         waited.start();
+        const Deadline deadline(connection);
         QSqlQuery query(connection.database());
         execute(query, sql, connection, values, waited);
         const QSqlRecord record = query.record();
@@ -156,6 +172,7 @@ void DbQuery::forEachRow(const QString &sql, DbConnection &connection, const QVa
     requireOpen(connection);
     QElapsedTimer waited;
     waited.start();
+    const Deadline deadline(connection);
     QSqlQuery query(connection.database());
     execute(query, sql, connection, values, waited);
     while (query.next())
