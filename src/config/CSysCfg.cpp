@@ -1099,17 +1099,31 @@ void CSysCfg::ConnectDb()
 
 QString CSysCfg::GetParamFromDb(const QString &Section, const QString &Key, const QString &Default)
 {
+    const bool fresh = !d->m_DbConn || !d->m_DbConn->isOpen();
     ConnectDb();
     // the values travel bound, so no text of seal.ini can change what the statement does
     db::DbQuery query;
-    try {
+    const auto read = [&] {
         query.open(QStringLiteral("select * from parameter where ParamEnName=? and RegionName=? and ? like "
                                   "wdh and IsValid=1"),
                    *d->m_DbConn, 3, 1, 1, 1, {Key, Section, DepartID});
+    };
+    try {
+        read();
     } catch (const tarnex::Error &) {
-        // the server may have gone away under the connection: the next call connects again
+        // The server may have gone away under the connection, or been restarted since it was opened: a
+        // connection of an earlier call is opened afresh and asked once more, unless the server kept this
+        // call waiting. Otherwise the next call connects again.
         d->m_DbConn->close();
-        throw;
+        if (fresh || d->m_DbConn->knownFailure())
+            throw;
+        ConnectDb();
+        try {
+            read();
+        } catch (const tarnex::Error &) {
+            d->m_DbConn->close();
+            throw;
+        }
     }
     const QString value = query.rowCount() >= 1 ? query.fieldValue(QStringLiteral("ParamValue")) : Default;
     query.close();
