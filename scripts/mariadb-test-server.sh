@@ -4,13 +4,15 @@
 #   mariadb-test-server.sh start <folder>   creates a fresh server in <folder> on a free port, adds a test
 #                                           user with a generated password and writes <folder>/server.env
 #   mariadb-test-server.sh stop <folder>    stops that server (the folder stays for inspection)
+#   mariadb-test-server.sh restart <folder> starts the server of <folder> again after it was killed, on its
+#                                           port, with its data and its test user
 #
 # server.env holds TARNEX_TEST_MARIADB_HOST, _PORT, _USER and _PASSWORD lines; the tests read it. The server
 # listens on 127.0.0.1 only and keeps its socket in a private folder, so it never meets a system server.
 set -euo pipefail
 
-action=${1:?usage: $0 start|stop <folder>}
-folder=${2:?usage: $0 start|stop <folder>}
+action=${1:?usage: $0 start|stop|restart <folder>}
+folder=${2:?usage: $0 start|stop|restart <folder>}
 mkdir -p "$folder"
 folder=$(cd "$folder" && pwd)
 data=$folder/data
@@ -64,9 +66,9 @@ stop)
   stop_server
   exit 0
   ;;
-start) ;;
+start | restart) ;;
 *)
-  echo "usage: $0 start|stop <folder>" >&2
+  echo "usage: $0 start|stop|restart <folder>" >&2
   exit 2
   ;;
 esac
@@ -74,13 +76,54 @@ esac
 mariadbd=$(find_tool mariadbd mysqld) || { echo "mariadb-test-server: mariadbd not found" >&2; exit 1; }
 installdb=$(find_tool mariadb-install-db mysql_install_db) || { echo "mariadb-test-server: mariadb-install-db not found" >&2; exit 1; }
 client=$(find_tool mariadb mysql) || { echo "mariadb-test-server: mariadb client not found" >&2; exit 1; }
+osuser=$(id -un)
+tmp="$folder/tmp"
+
+# Starts the server on port $1 and waits until it answers; sets started to the port on success.
+launch() {
+  TMPDIR="$tmp" "$mariadbd" --no-defaults --user="$osuser" --datadir="$data" --tmpdir="$tmp" --socket="$socket" \
+    --pid-file="$pidfile" \
+    --port="$1" --bind-address=127.0.0.1 --skip-networking=0 --log-error="$log" \
+    --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
+    --innodb-buffer-pool-size=32M --innodb-log-file-size=16M --skip-name-resolve \
+    --max-connections=500 >/dev/null 2>&1 </dev/null &
+  local server=$!
+  for _ in $(seq 1 300); do
+    if ! kill -0 "$server" 2>/dev/null; then break; fi
+    if "$client" --no-defaults --socket="$socket" -u "$osuser" -e 'select 1' >/dev/null 2>&1; then
+      started=$1
+      return 0
+    fi
+    sleep 0.1
+  done
+  kill -TERM "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  return 1
+}
+
+if [ "$action" = restart ]; then
+  port=$(sed -n 's/^TARNEX_TEST_MARIADB_PORT=//p' "$envfile" 2>/dev/null || true)
+  [ -n "$port" ] || { echo "mariadb-test-server: no server in $folder to restart" >&2; exit 1; }
+  # a killed server leaves its pid file behind; the port may take a moment to be free again
+  rm -f "$pidfile"
+  started=
+  for _ in $(seq 1 50); do
+    if launch "$port"; then break; fi
+    sleep 0.1
+  done
+  if [ -z "$started" ]; then
+    echo "mariadb-test-server: the server did not start again; its log:" >&2
+    tail -n 30 "$log" >&2 || true
+    exit 1
+  fi
+  echo "mariadb-test-server: listening again on 127.0.0.1:$started"
+  exit 0
+fi
 
 stop_server
 rm -rf "$data" "$folder/tmp"
-mkdir -p "$data" "$folder/tmp"
-osuser=$(id -un)
 # A temporary folder of its own: servers installed side by side by parallel tests share nothing in /tmp.
-tmp="$folder/tmp"
+mkdir -p "$data" "$tmp"
 
 TMPDIR="$tmp" "$installdb" --no-defaults --user="$osuser" --datadir="$data" --tmpdir="$tmp" \
   --auth-root-authentication-method=socket --skip-test-db >"$folder/install.log" 2>&1 ||
@@ -90,24 +133,7 @@ started=
 for _ in $(seq 1 20); do
   port=$((20000 + RANDOM % 40000))
   if port_in_use "$port"; then continue; fi
-  TMPDIR="$tmp" "$mariadbd" --no-defaults --user="$osuser" --datadir="$data" --tmpdir="$tmp" --socket="$socket" \
-    --pid-file="$pidfile" \
-    --port="$port" --bind-address=127.0.0.1 --skip-networking=0 --log-error="$log" \
-    --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
-    --innodb-buffer-pool-size=32M --innodb-log-file-size=16M --skip-name-resolve \
-    --max-connections=500 >/dev/null 2>&1 </dev/null &
-  server=$!
-  for _ in $(seq 1 300); do
-    if ! kill -0 "$server" 2>/dev/null; then break; fi
-    if "$client" --no-defaults --socket="$socket" -u "$osuser" -e 'select 1' >/dev/null 2>&1; then
-      started=$port
-      break
-    fi
-    sleep 0.1
-  done
-  if [ -n "$started" ]; then break; fi
-  kill -TERM "$server" 2>/dev/null || true
-  wait "$server" 2>/dev/null || true
+  if launch "$port"; then break; fi
 done
 if [ -z "$started" ]; then
   echo "mariadb-test-server: the server did not start; its log:" >&2

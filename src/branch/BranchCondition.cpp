@@ -4,6 +4,7 @@
 #include "base/mdlTarnex.h"
 #include "base/publicfunction.h"
 #include "branch/CHy.h"
+#include "db/CallScope.h"
 
 #include <tarnex/Error.h>
 
@@ -31,6 +32,8 @@ std::optional<QString> build(bool showWdh, const QString &wdhText, bool includeS
     if (!includeSub)
         return QStringLiteral(" and  ( wdh like '") + pattern + QStringLiteral("')");
 
+    // one wait of the operator for both questions
+    const db::CallScope wait;
     const qint16 exists = directory.IsWdhExist(wdhText);
     if (exists == 0) {
         tell(parent, QStringLiteral("提示信息"), QStringLiteral("输入的网点号不存在，请重新输入！"));

@@ -3,6 +3,7 @@
 #include "base/mdlTarnex.h"
 #include "base/publicfunction.h"
 #include "branch/BranchTree.h"
+#include "db/CallScope.h"
 #include "db/DbConnection.h"
 #include "db/DbLogin.h"
 #include "db/DbQuery.h"
@@ -41,9 +42,11 @@ constexpr qsizetype ChunkMariaDb = 10000;
 // A branch near the leaves never gets there and costs what it always did.
 constexpr qsizetype WholeTableLevel = 8;
 
+// One failure is shown once in one wait of the operator: the record loaded before may have shown it.
 void warn(QWidget *parent, const QString &text)
 {
-    publicfunction::ShowMessage(parent, QMessageBox::Warning, Caption, text);
+    if (db::CallScope::mayShow(text))
+        publicfunction::ShowMessage(parent, QMessageBox::Warning, Caption, text);
 }
 
 bool tellerAdministrationOpen()
@@ -176,6 +179,7 @@ struct CHy::Private
     } wholeTable = WholeTable::Unknown;
 
     bool connect(QString *error);
+    template <class Read> auto reading(QString *szErr, Read &&read) -> decltype(read());
     void checkTable(QWidget *parent);
     qsizetype chunk() const;
     bool isSqlite() const;
@@ -220,6 +224,41 @@ bool CHy::Private::connect(QString *error)
         *error = QString::fromUtf8(e.what());
     }
     return false;
+}
+
+// Every read of the directory goes through here. A connection that failed to open, or broke, is opened
+// again first; a read that fails on a connection opened before (the server may have been restarted since,
+// and the old connection is gone) is tried once more on a fresh one, unless the server kept the operator
+// waiting, which the wait then remembers. A connection that fails is closed, so the next use opens it again.
+template <class Read> auto CHy::Private::reading(QString *szErr, Read &&read) -> decltype(read())
+{
+    const auto reconnect = [&] {
+        QString why;
+        connected = connect(&why);
+        if (!connected) {
+            *szErr = why;
+            throw tarnex::Error(tarnex::Error::Connection, QStringLiteral("CHy.Connect()"), why);
+        }
+    };
+    const bool fresh = !connection.isOpen();
+    if (fresh)
+        reconnect();
+    try {
+        return read();
+    } catch (const tarnex::Error &) {
+        connection.close();
+        connected = false;
+        if (fresh || connection.knownFailure())
+            throw;
+    }
+    reconnect();
+    try {
+        return read();
+    } catch (const tarnex::Error &) {
+        connection.close();
+        connected = false;
+        throw;
+    }
 }
 
 void CHy::Private::checkTable(QWidget *parent)
@@ -411,6 +450,7 @@ void CHy::Private::expandByLevels(BranchTree &tree)
 
 CHy::CHy(QWidget *messageParent) : d(std::make_unique<Private>())
 {
+    const db::CallScope wait;
     d->config = std::make_unique<CSysCfg>();
     d->config->GetParameter();
     d->hyOpMode = d->config->HYOPMODE;
@@ -436,11 +476,15 @@ int CHy::queryCount() const
 
 qint16 CHy::IsWdhExist(const QString &wdh)
 {
+    const db::CallScope wait;
     try {
-        db::DbQuery query;
-        ++d->queries;
-        query.open(QStringLiteral("select WDH from WDDZ where WDH = ?"), d->connection, 3, 3, 0, 1, {wdh});
-        return query.rowCount() >= 1 ? 1 : 0;
+        return d->reading(&szErr, [&]() -> qint16 {
+            db::DbQuery query;
+            ++d->queries;
+            query.open(QStringLiteral("select WDH from WDDZ where WDH = ?"), d->connection, 3, 3, 0, 1,
+                       {wdh});
+            return query.rowCount() >= 1 ? 1 : 0;
+        });
     } catch (const tarnex::Error &e) {
         szErr = e.description();
     } catch (const std::exception &e) {
@@ -451,11 +495,16 @@ qint16 CHy::IsWdhExist(const QString &wdh)
 
 QString CHy::GetBelongedWDHS(const QString &wdh)
 {
+    const db::CallScope wait;
     // Find every branch below, each once: a branch seen before is neither listed nor expanded again, so a
     // table that is not a tree still ends. Then list them depth first: each branch followed at once by
     // everything below it, siblings in the order the database returned them.
-    BranchTree tree(wdh);
-    d->expandByLevels(tree);
+    std::optional<BranchTree> found;
+    d->reading(&szErr, [&] {
+        found.emplace(wdh);
+        d->expandByLevels(*found);
+    });
+    const BranchTree &tree = *found;
 
     // The first entry is what the operator typed: it goes into the list as every typed value does. The list
     // is read by the log database, whose kind is BASEMODE, not by the branch table's.

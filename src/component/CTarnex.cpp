@@ -2,6 +2,7 @@
 #include <tarnex/CTarnex.h>
 
 #include "component/LogTypeRoute.h"
+#include "db/CallScope.h"
 #include "dialogs/logs/frmHYLog.h"
 #include "dialogs/logs/frmPJSBLog.h"
 #include "dialogs/logs/frmPTFHLog.h"
@@ -40,12 +41,18 @@ struct ComplexArgs
     bool ShowOpCode = true;
 };
 
-// One call's dialog: created fresh, prepared (a failure there ends the call before anything is shown and
-// leaves the last filter text alone), shown modally, read, then closed and released.
+// One call's dialog: created fresh, prepared and loaded (a failure there ends the call before anything is
+// shown and leaves the last filter text alone), shown modally, read, then closed and released. Preparing and
+// loading are one wait of the operator for the database (the dialog's record, its branch directory); each OK
+// in the dialog is a wait of its own.
 template <class D, class Prepare> QString runDialog(Prepare &&prepare)
 {
     D dialog;
-    prepare(dialog);
+    {
+        const db::CallScope wait;
+        prepare(dialog);
+        dialog.ensureLoaded();
+    }
     dialog.showModal();
     return dialog.filterText();
 }
@@ -131,7 +138,10 @@ QString CTarnex::Private::runSealResultStat(const ComplexArgs &args, QObject *ow
         frmSealResultStat &dialog;
         ~Unload() { dialog.unload(); }
     } unload{*sealResultStat};
-    unload.dialog.setMaxLength(QStringLiteral("TxtHy"), args.lClerkLen);
+    {
+        const db::CallScope wait;
+        unload.dialog.setMaxLength(QStringLiteral("TxtHy"), args.lClerkLen);
+    }
     unload.dialog.showModal();
     return unload.dialog.filterText();
 }

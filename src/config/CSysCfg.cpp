@@ -6,6 +6,7 @@
 #include "config/IniFile.h"
 #include "config/ProfileTable.h"
 #include "config/ValueConversion.h"
+#include "db/CallScope.h"
 #include "db/DbConnection.h"
 #include "db/DbLogin.h"
 #include "db/DbQuery.h"
@@ -39,8 +40,11 @@ QString keyValue(const std::optional<QString> &read, const QString &Default)
     throw tarnex::Error(tarnex::Error::SubscriptOutOfRange, QString(), QStringLiteral("下标越界"));
 }
 
+// One failure is shown once in one wait of the operator: another record of the same call may have shown it.
 void showLoadFailure(const QString &description)
 {
+    if (!db::CallScope::mayShow(description))
+        return;
     publicfunction::ShowMessage(nullptr, QMessageBox::Information, QStringLiteral("系统提示"),
                                 QStringLiteral("初始化系统参数错误！") + description);
 }
@@ -806,6 +810,7 @@ QString CSysCfg::readIni(const QString &Section, const QString &Key, const QStri
 
 bool CSysCfg::GetParameter()
 {
+    const db::CallScope wait;
     return guarded("GetParameter", false, [this] {
         Load load{*this, d->lists, IniFile::fromFile(IniFile::resolve(m_strIniFile)), {}, {}, {}, false};
         load.writeKey = [&](const QString &section, const QString &key, const QString &value) {
@@ -1095,17 +1100,31 @@ void CSysCfg::ConnectDb()
 
 QString CSysCfg::GetParamFromDb(const QString &Section, const QString &Key, const QString &Default)
 {
+    const bool fresh = !d->m_DbConn || !d->m_DbConn->isOpen();
     ConnectDb();
     // the values travel bound, so no text of seal.ini can change what the statement does
     db::DbQuery query;
-    try {
+    const auto read = [&] {
         query.open(QStringLiteral("select * from parameter where ParamEnName=? and RegionName=? and ? like "
                                   "wdh and IsValid=1"),
                    *d->m_DbConn, 3, 1, 1, 1, {Key, Section, DepartID});
+    };
+    try {
+        read();
     } catch (const tarnex::Error &) {
-        // the server may have gone away under the connection: the next call connects again
+        // The server may have gone away under the connection, or been restarted since it was opened: a
+        // connection of an earlier call is opened afresh and asked once more, unless the server kept this
+        // call waiting. Otherwise the next call connects again.
         d->m_DbConn->close();
-        throw;
+        if (fresh || d->m_DbConn->knownFailure())
+            throw;
+        ConnectDb();
+        try {
+            read();
+        } catch (const tarnex::Error &) {
+            d->m_DbConn->close();
+            throw;
+        }
     }
     const QString value = query.rowCount() >= 1 ? query.fieldValue(QStringLiteral("ParamValue")) : Default;
     query.close();

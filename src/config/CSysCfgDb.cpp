@@ -3,6 +3,7 @@
 #include "base/TextTrim.h"
 #include "base/publicfunction.h"
 #include "config/ValueConversion.h"
+#include "db/CallScope.h"
 #include "db/DbConnection.h"
 #include "db/DbLogin.h"
 #include "db/DbQuery.h"
@@ -30,8 +31,11 @@ void checkIndex(qint16 index)
         throw tarnex::Error(tarnex::Error::SubscriptOutOfRange, QString(), QStringLiteral("下标越界"));
 }
 
+// One failure is shown once in one wait of the operator: the record's own load may have shown it.
 void showLoadFailure(const QString &description)
 {
+    if (!db::CallScope::mayShow(description))
+        return;
     publicfunction::ShowMessage(nullptr, QMessageBox::Information, QStringLiteral("系统提示"),
                                 QStringLiteral("从数据库读取系统参数错误！") + description);
 }
@@ -172,6 +176,7 @@ struct CSysCfgDb::Private
 CSysCfgDb::CSysCfgDb(QObject *parent) : tarnex::Object(parent), d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("CSysCfgDb"));
+    const db::CallScope wait;
     d->record = new CSysCfg(this);
     d->record->GetParameter();
 }
@@ -204,6 +209,7 @@ void CSysCfgDb::DisConnectLocalDb()
 
 QString CSysCfgDb::GetToday()
 {
+    const db::CallScope wait;
     return guarded("GetToday", QString(), [this] {
         if (!d->GetTodayCache.isEmpty())
             return d->GetTodayCache;
@@ -311,6 +317,7 @@ QString CSysCfgDb::GetAccStateWordName(qint16 Index)
 
 bool CSysCfgDb::GetParameter()
 {
+    const db::CallScope wait;
     return guarded("GetParameter", false, [this] {
         try {
             const qint16 mode = d->record->Usermode;

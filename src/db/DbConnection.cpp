@@ -1,14 +1,19 @@
 #include "db/DbConnection.h"
 
+#include "db/CallScope.h"
 #include "db/LoginWatchdog.h"
 #include "db/SqliteConcat.h"
 
 #include <QAtomicInteger>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace db {
 
@@ -29,6 +34,7 @@ constexpr int OpenFailed = 1;
 constexpr int UnknownKind = 3706;
 constexpr int DriverMissing = 3707;
 constexpr int FileMissing = 3708;
+constexpr int TimeSpent = 3710;
 
 // Seconds a connection attempt, and a read or write on an open connection, may take before it is given up.
 // An operator waits for each call: a MariaDB login against a server that accepts and stays silent runs into
@@ -39,6 +45,33 @@ constexpr int ReadWriteTimeoutSeconds = 5;
 // login has a limit of ours, shorter than that one.
 constexpr int SybaseConnectTimeoutSeconds = 8;
 constexpr int SybaseLoginLimitMs = 5000;
+// A failure that came after this long a wait is the server's: it does not answer, and within one wait of
+// the operator it is not asked again, whatever database or statement comes next.
+constexpr qint64 SilenceMs = 1000;
+
+// The limit of one attempt in seconds, cut to what is left of the operator's wait.
+int limitSeconds(int seconds)
+{
+    return std::max(1, std::min(seconds, CallScope::remainingMs() / 1000));
+}
+
+// Client errors of MariaDB Connector/C (2000 to 2999): the server could not be reached or stopped talking.
+bool isClientError(int code)
+{
+    return code >= 2000 && code < 3000;
+}
+
+// The value of a password key (PWD=..., Password=...) as a connection text or a driver may quote it. The
+// mask never looks at the password itself: whatever the key holds becomes the same three stars, so the mask
+// tells nothing about the password, and the names of the user, the server and the database stay as the
+// driver gave them even where the password happens to occur inside them.
+const QRegularExpression &passwordValue()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(\b((?:PWD|PASSWORD|PASSWD)\s*=\s*)(\{(?:[^}]|\}\})*\}|'[^']*'|"[^"]*"|[^;\s'"]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
 
 Backend backendFor(const QString &kind)
 {
@@ -151,7 +184,12 @@ struct DbConnection::Private
     bool added = false;
     int errorCode = NoError;
     QString errorText;
-    QString password; // only to keep it out of error texts
+    // Where a failure is remembered within one wait of the operator: the server (kind, host and port) for a
+    // server that does not answer, the whole login (server, database, user) for any other failure.
+    QString serverKey;
+    QString loginKey;
+    // The TCP connections of an open connection to a server, for ending a statement at the wait's limit.
+    QList<int> sockets;
 
     void release()
     {
@@ -162,6 +200,7 @@ struct DbConnection::Private
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
         added = false;
+        sockets.clear();
     }
 
     void fail(int code, const QString &text)
@@ -170,10 +209,9 @@ struct DbConnection::Private
         errorText = scrub(text);
     }
 
-    QString scrub(QString text) const
+    static QString scrub(QString text)
     {
-        if (!password.isEmpty())
-            text.replace(password, QLatin1String("***"));
+        text.replace(passwordValue(), QStringLiteral("\\1***"));
         return text;
     }
 
@@ -222,10 +260,12 @@ struct DbConnection::Private
         db.setPassword(pass);
         db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
                                             "MYSQL_OPT_WRITE_TIMEOUT=%2")
-                                 .arg(ConnectTimeoutSeconds)
+                                 .arg(limitSeconds(ConnectTimeoutSeconds))
                                  .arg(ReadWriteTimeoutSeconds));
+        const QSet<int> before = LoginWatchdog::descriptors();
         if (!db.open())
             return false;
+        sockets = LoginWatchdog::socketsSince(before, host, port);
         QSqlQuery names(db);
         if (!names.exec(QStringLiteral("SET NAMES utf8mb4"))) {
             fail(OpenFailed, names.lastError().text());
@@ -255,18 +295,27 @@ struct DbConnection::Private
         // and waits for its answer without end. There the driver's limit covers only the connection, and a
         // watchdog of ours ends a login still waiting after SybaseLoginLimitMs.
         const bool tds5 = tdsVersion(kind).startsWith(QLatin1Char('5'));
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%2")
-                                 .arg(tds5 ? SybaseConnectTimeoutSeconds : ConnectTimeoutSeconds)
-                                 .arg(ReadWriteTimeoutSeconds));
-        if (!tds5)
-            return db.open();
-        const LoginWatchdog watchdog(host, port, SybaseLoginLimitMs);
-        if (db.open())
+        db.setConnectOptions(
+            QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%2")
+                .arg(limitSeconds(tds5 ? SybaseConnectTimeoutSeconds : ConnectTimeoutSeconds))
+                .arg(ReadWriteTimeoutSeconds));
+        const QSet<int> before = LoginWatchdog::descriptors();
+        if (!tds5) {
+            if (!db.open())
+                return false;
+            sockets = LoginWatchdog::socketsSince(before, host, port);
             return true;
+        }
+        const int loginLimitMs = std::min(SybaseLoginLimitMs, std::max(1000, CallScope::remainingMs()));
+        const LoginWatchdog watchdog(host, port, loginLimitMs);
+        if (db.open()) {
+            sockets = LoginWatchdog::socketsSince(before, host, port);
+            return true;
+        }
         if (watchdog.struck())
             fail(OpenFailed, QStringLiteral("the server %1 did not answer the login within %2 seconds")
                                  .arg(text.server)
-                                 .arg(SybaseLoginLimitMs / 1000));
+                                 .arg(loginLimitMs / 1000));
         return false;
     }
 };
@@ -301,7 +350,8 @@ void DbConnection::open(const QString &connectionText, const QString &user, cons
     d->release();
     d->errorCode = NoError;
     d->errorText.clear();
-    d->password = password;
+    d->serverKey.clear();
+    d->loginKey.clear();
     const ConnectionText text = parseConnectionText(connectionText);
     const Backend backend = backendFor(d->kind);
     const char *driver = nullptr;
@@ -325,6 +375,32 @@ void DbConnection::open(const QString &connectionText, const QString &user, cons
                     .arg(QLatin1String(driver), d->kind));
         return;
     }
+    // A server: the operator's wait may already know it fails, or have no time left for it.
+    const bool server = backend != Backend::Sqlite;
+    if (server) {
+        QString host;
+        int port = -1;
+        splitServer(text.server, &host, &port);
+        d->serverKey = QStringLiteral("%1|%2|%3").arg(QLatin1String(driver), host.toCaseFolded()).arg(port);
+        d->loginKey = d->serverKey + QLatin1Char('|') + text.database + QLatin1Char('|') + user;
+        for (const QString &key : {d->serverKey, d->loginKey}) {
+            if (const CallScope::Failure *known = CallScope::failureOf(key)) {
+                d->errorCode = known->code;
+                d->errorText = known->text;
+                return;
+            }
+        }
+        if (CallScope::remainingMs() < 1000) {
+            d->fail(TimeSpent, QStringLiteral("the server %1 was not asked: this call has already waited %2 "
+                                              "seconds for the database")
+                                   .arg(text.server)
+                                   .arg(CallScope::LimitMs / 1000));
+            CallScope::remember(d->serverKey, d->errorCode, d->errorText);
+            return;
+        }
+    }
+    QElapsedTimer waited;
+    waited.start();
     bool ok = false;
     switch (backend) {
     case Backend::Sqlite:
@@ -348,6 +424,11 @@ void DbConnection::open(const QString &connectionText, const QString &user, cons
         d->fail(numeric && native != 0 ? native : OpenFailed, error.text());
     }
     d->release();
+    if (server) {
+        const bool silent =
+            waited.elapsed() >= SilenceMs || (backend == Backend::MariaDb && isClientError(d->errorCode));
+        CallScope::remember(silent ? d->serverKey : d->loginKey, d->errorCode, d->errorText);
+    }
 }
 
 int DbConnection::errorCode() const
@@ -379,7 +460,23 @@ QSqlDatabase DbConnection::database() const
 
 QString DbConnection::scrub(const QString &text) const
 {
-    return d->scrub(text);
+    return Private::scrub(text);
+}
+
+QList<int> DbConnection::sockets() const
+{
+    return d->sockets;
+}
+
+const CallScope::Failure *DbConnection::knownFailure() const
+{
+    return d->serverKey.isEmpty() ? nullptr : CallScope::failureOf(d->serverKey);
+}
+
+void DbConnection::statementFailed(int code, const QString &text, qint64 waitedMs)
+{
+    if (!d->serverKey.isEmpty() && waitedMs >= SilenceMs)
+        CallScope::remember(d->serverKey, code, text);
 }
 
 } // namespace db

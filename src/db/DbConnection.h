@@ -1,5 +1,8 @@
 #pragma once
 
+#include "db/CallScope.h"
+
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -24,17 +27,29 @@ public:
     void setBaseFolder(const QString &folder);
 
     /// Opens with "Server=...;Database=..." or "DRIVER={SQL SERVER};Server=...;DATABASE=..."; afterwards
-    /// errorCode() tells the outcome. Never throws.
+    /// errorCode() tells the outcome. Never throws. Within one wait of the operator (CallScope) the attempt
+    /// takes no longer than the wait has left, and a server that failed there fails again at once, with the
+    /// same code and text, without being asked.
     void open(const QString &connectionText, const QString &user, const QString &password, bool flag);
     /// 0 after a successful open or close, otherwise not 0.
     int errorCode() const;
-    /// What went wrong, never containing the password.
+    /// What went wrong, as the driver said it (scrub()); never a text of ours with the password in it.
     QString errorText() const;
     void close();
     bool isOpen() const;
 
-    /// The text with the password of the last open masked, for error texts built from driver messages.
+    /// A driver's text as an error text may carry it: the value of every password key (PWD=, PASSWORD=)
+    /// becomes "***", whatever it holds; nothing else changes, so the user, the server and the database are
+    /// named as the driver gave them. The mask does not depend on the password.
     QString scrub(const QString &text) const;
+
+    /// The TCP connections of the open connection to its server (none for SQLite).
+    QList<int> sockets() const;
+    /// The failure the current wait of the operator remembers for this connection's server, or nullptr.
+    const CallScope::Failure *knownFailure() const;
+    /// Tells the connection that a statement failed after waitedMs: a failure after a wait is the server's,
+    /// remembered for the rest of the operator's wait.
+    void statementFailed(int code, const QString &text, qint64 waitedMs);
 
     /// The Qt SQL connection, for DbQuery.
     QSqlDatabase database() const;

@@ -1,18 +1,21 @@
 #include "db/DbQuery.h"
 
 #include "db/DbConnection.h"
+#include "db/LoginWatchdog.h"
 #include "db/SqliteBoundText.h"
 
 #include <tarnex/Error.h>
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTime>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -59,14 +62,51 @@ DbQuery::~DbQuery()
 
 namespace {
 
+// A statement goes to the server only on an open connection and while the operator's wait has neither
+// met that server's failure nor spent its time.
 void requireOpen(const DbConnection &connection)
 {
     if (!connection.isOpen())
         throw tarnex::Error(3709, Source, QStringLiteral("the connection is not open"));
+    if (const CallScope::Failure *known = connection.knownFailure())
+        throw tarnex::Error(known->code, Source, known->text);
+    if (CallScope::active() && CallScope::remainingMs() == 0)
+        throw tarnex::Error(
+            3710, Source,
+            QStringLiteral("the server was not asked: this call has already waited %1 seconds "
+                           "for the database")
+                .arg(CallScope::LimitMs / 1000));
 }
 
+// A statement that failed: its text as an error text may carry it, and the wait learns of a server that
+// made it wait.
+[[noreturn]] void statementFailed(const QSqlError &error, DbConnection &connection,
+                                  const QElapsedTimer &waited, int fallbackCode)
+{
+    bool numeric = false;
+    const int native = error.nativeErrorCode().toInt(&numeric);
+    const int code = numeric && native != 0 ? native : fallbackCode;
+    const QString text = connection.scrub(error.text());
+    connection.statementFailed(code, text, waited.elapsed());
+    throw tarnex::Error(code, Source, text);
+}
+
+// Within a wait of the operator a statement ends when the wait's time does: its connection is shut down
+// then, which the driver sees as the server gone, so a server that stops answering mid-statement never
+// holds the call past its limit.
+struct Deadline
+{
+    explicit Deadline(const DbConnection &connection)
+    {
+        if (CallScope::active() && !connection.sockets().isEmpty())
+            watchdog.emplace(connection.sockets(), CallScope::remainingMs());
+    }
+    std::optional<LoginWatchdog> watchdog;
+};
+
 // Runs sql on a forward-only query; throws with the database's text when it fails.
-void execute(QSqlQuery &query, const QString &sql, DbConnection &connection, const QVariantList &values)
+void execute(QSqlQuery &query, const QString &sql, DbConnection &connection, const QVariantList &values,
+             const QElapsedTimer &waited)
 {
     query.setForwardOnly(true);
     bool ok = false;
@@ -81,19 +121,15 @@ void execute(QSqlQuery &query, const QString &sql, DbConnection &connection, con
             ok = query.exec();
         }
     }
-    if (!ok) {
-        const QSqlError error = query.lastError();
-        bool numeric = false;
-        const int native = error.nativeErrorCode().toInt(&numeric);
-        throw tarnex::Error(numeric && native != 0 ? native : 1, Source, connection.scrub(error.text()));
-    }
+    if (!ok)
+        statementFailed(query.lastError(), connection, waited, 1);
 }
 
 // A read that stopped before its last row fails as a whole.
-void checkEnd(const QSqlQuery &query, const DbConnection &connection)
+void checkEnd(const QSqlQuery &query, DbConnection &connection, const QElapsedTimer &waited)
 {
     if (query.lastError().isValid())
-        throw tarnex::Error(1, Source, connection.scrub(query.lastError().text()));
+        statementFailed(query.lastError(), connection, waited, 1);
 }
 
 } // namespace
@@ -111,8 +147,11 @@ void DbQuery::open(const QString &sql, DbConnection &connection, int cursorType,
     requireOpen(connection);
     Private fresh;
     {
+        QElapsedTimer waited;
+        waited.start();
+        const Deadline deadline(connection);
         QSqlQuery query(connection.database());
-        execute(query, sql, connection, values);
+        execute(query, sql, connection, values, waited);
         const QSqlRecord record = query.record();
         for (int i = 0; i < record.count(); ++i)
             fresh.columns << record.fieldName(i);
@@ -123,7 +162,7 @@ void DbQuery::open(const QString &sql, DbConnection &connection, int cursorType,
                 row << asText(query.value(i));
             fresh.rows.push_back(std::move(row));
         }
-        checkEnd(query, connection);
+        checkEnd(query, connection, waited);
     }
     fresh.opened = true;
     *d = std::move(fresh);
@@ -133,11 +172,14 @@ void DbQuery::forEachRow(const QString &sql, DbConnection &connection, const QVa
                          const std::function<void(const QSqlQuery &row)> &row)
 {
     requireOpen(connection);
+    QElapsedTimer waited;
+    waited.start();
+    const Deadline deadline(connection);
     QSqlQuery query(connection.database());
-    execute(query, sql, connection, values);
+    execute(query, sql, connection, values, waited);
     while (query.next())
         row(query);
-    checkEnd(query, connection);
+    checkEnd(query, connection, waited);
 }
 
 int DbQuery::rowCount() const

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -29,8 +30,10 @@ QSet<int> openDescriptors()
     QSet<int> fds;
 #if defined(__linux__)
     if (DIR *dir = ::opendir("/proc/self/fd")) {
+        // the listing's own descriptor is free again afterwards: the next connection may well get it
+        const int own = ::dirfd(dir);
         while (const dirent *entry = ::readdir(dir)) {
-            if (entry->d_name[0] != '.')
+            if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != own)
                 fds.insert(std::atoi(entry->d_name));
         }
         ::closedir(dir);
@@ -62,6 +65,47 @@ QSet<QByteArray> addressesOf(const QString &host)
     return addresses;
 }
 
+// The peer of a connected socket; false for anything else.
+bool peerOf(int fd, QByteArray *address, int *peerPort)
+{
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
+        return false;
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &size) != 0)
+        return false;
+    if (peer.ss_family == AF_INET) {
+        const auto *in = reinterpret_cast<const sockaddr_in *>(&peer);
+        *address = QByteArray(reinterpret_cast<const char *>(&in->sin_addr), sizeof in->sin_addr);
+        *peerPort = ntohs(in->sin_port);
+        return true;
+    }
+    if (peer.ss_family == AF_INET6) {
+        const auto *in6 = reinterpret_cast<const sockaddr_in6 *>(&peer);
+        *address = QByteArray(reinterpret_cast<const char *>(&in6->sin6_addr), sizeof in6->sin6_addr);
+        *peerPort = ntohs(in6->sin6_port);
+        return true;
+    }
+    return false;
+}
+
+// The connections to the server opened since before.
+QList<int> serverSockets(const QSet<int> &before, const QSet<QByteArray> &addresses, int port)
+{
+    QList<int> sockets;
+    for (const int fd : openDescriptors()) {
+        QByteArray address;
+        int peerPort = -1;
+        if (before.contains(fd) || !peerOf(fd, &address, &peerPort))
+            continue;
+        if ((port > 0 && peerPort != port) || (!addresses.isEmpty() && !addresses.contains(address)))
+            continue;
+        sockets.append(fd);
+    }
+    return sockets;
+}
+
 } // namespace
 
 struct LoginWatchdog::Private
@@ -69,39 +113,22 @@ struct LoginWatchdog::Private
     QSet<int> before = openDescriptors();
     QSet<QByteArray> addresses;
     int port = -1;
+    // the connections of a statement, when the watchdog guards one
+    std::optional<QList<int>> connections;
     std::mutex mutex;
     std::condition_variable done;
     bool stopping = false;
     std::atomic<bool> struck{false};
     std::thread thread;
 
-    // Shuts down the connections to the server opened since the watchdog was made.
+    // Shuts down the connections to the server opened since the watchdog was made, or the statement's.
     void strike()
     {
-        for (const int fd : openDescriptors()) {
-            struct stat st = {};
-            if (before.contains(fd) || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
-                continue;
-            sockaddr_storage peer{};
-            socklen_t size = sizeof peer;
-            if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &size) != 0)
-                continue;
+        const QList<int> targets = connections ? *connections : serverSockets(before, addresses, port);
+        for (const int fd : targets) {
             QByteArray address;
             int peerPort = -1;
-            if (peer.ss_family == AF_INET) {
-                const auto *in = reinterpret_cast<const sockaddr_in *>(&peer);
-                address = QByteArray(reinterpret_cast<const char *>(&in->sin_addr), sizeof in->sin_addr);
-                peerPort = ntohs(in->sin_port);
-            } else if (peer.ss_family == AF_INET6) {
-                const auto *in6 = reinterpret_cast<const sockaddr_in6 *>(&peer);
-                address = QByteArray(reinterpret_cast<const char *>(&in6->sin6_addr), sizeof in6->sin6_addr);
-                peerPort = ntohs(in6->sin6_port);
-            } else {
-                continue;
-            }
-            if ((port > 0 && peerPort != port) || (!addresses.isEmpty() && !addresses.contains(address)))
-                continue;
-            if (::shutdown(fd, SHUT_RDWR) == 0)
+            if (peerOf(fd, &address, &peerPort) && ::shutdown(fd, SHUT_RDWR) == 0)
                 struck = true;
         }
     }
@@ -136,9 +163,25 @@ LoginWatchdog::~LoginWatchdog()
     d->thread.join();
 }
 
+LoginWatchdog::LoginWatchdog(const QList<int> &connections, int limitMs) : d(std::make_unique<Private>())
+{
+    d->connections = connections;
+    d->thread = std::thread([this, limitMs] { d->run(limitMs); });
+}
+
 bool LoginWatchdog::struck() const
 {
     return d->struck;
+}
+
+QSet<int> LoginWatchdog::descriptors()
+{
+    return openDescriptors();
+}
+
+QList<int> LoginWatchdog::socketsSince(const QSet<int> &before, const QString &host, int port)
+{
+    return serverSockets(before, addressesOf(host), port);
 }
 
 } // namespace db

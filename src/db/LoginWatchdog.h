@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -14,12 +16,19 @@ class LoginWatchdog
 public:
     /// host and port (port -1: any) of the server; limitMs from now.
     LoginWatchdog(const QString &host, int port, int limitMs);
+    /// Ends the given connections (sockets()) instead, when a statement on them still waits after limitMs.
+    LoginWatchdog(const QList<int> &connections, int limitMs);
     ~LoginWatchdog();
     LoginWatchdog(const LoginWatchdog &) = delete;
     LoginWatchdog &operator=(const LoginWatchdog &) = delete;
 
     /// True when the limit struck and a connection was shut down.
     bool struck() const;
+
+    /// The descriptors the process has open now.
+    static QSet<int> descriptors();
+    /// The TCP connections to host and port (port -1: any) the process opened since before was taken.
+    static QList<int> socketsSince(const QSet<int> &before, const QString &host, int port);
 
 private:
     struct Private;

@@ -159,3 +159,74 @@ TEST_F(CHyServerLoss, silentServerEndsEveryCallWithinTenSeconds)
     expectNewDirectoryFailsWithinTenSeconds(server);
     ASSERT_TRUE(server.silence(false));
 }
+
+namespace {
+
+// The directory answers again as it did before the trouble: the branch exists and its list is complete.
+void expectAnswersAgain(CHy &directory)
+{
+    EXPECT_EQ(directory.IsWdhExist(QStringLiteral("001")), 1) << directory.szErr.toStdString();
+    EXPECT_TRUE(directory.isConnected());
+    const qsizetype before = directory.sz_wdhs.size();
+    try {
+        EXPECT_EQ(directory.GetBelongedWDHS(QStringLiteral("001")), QStringLiteral("'0011'"));
+    } catch (const tarnex::Error &e) {
+        ADD_FAILURE() << "the expansion failed: " << e.description().toStdString();
+    }
+    EXPECT_EQ(directory.sz_wdhs.mid(before), QStringLiteral("'001','0011',"));
+}
+
+} // namespace
+
+// A server that froze and goes on again: the read that met the silence failed, the next one opens the
+// connection again and answers, as an operator pressing OK a second time expects.
+TEST_F(CHyServerLoss, connectionBrokenBySilenceIsOpenedAgainOnceTheServerGoesOn)
+{
+    MariaDbServer &server = *m_branches.server;
+    CHy &directory = *m_directory;
+    ASSERT_TRUE(server.silence(true));
+    EXPECT_EQ(directory.IsWdhExist(QStringLiteral("001")), -1);
+    ASSERT_TRUE(server.silence(false));
+    expectAnswersAgain(directory);
+}
+
+// A server killed and started again while the directory is idle: its old connection is gone without the
+// directory having noticed; the first read notices, opens a fresh connection and answers in the same call.
+TEST_F(CHyServerLoss, serverKilledAndRestartedIsMetByAFreshConnection)
+{
+    MariaDbServer &server = *m_branches.server;
+    CHy &directory = *m_directory;
+    ASSERT_TRUE(server.kill());
+    ASSERT_TRUE(server.restart());
+    expectAnswersAgain(directory);
+
+    // killed while reads fail in between: no answer while it is down, answers once it is back
+    ASSERT_TRUE(server.kill());
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(directory.IsWdhExist(QStringLiteral("001")), -1);
+    EXPECT_THROW(directory.GetBelongedWDHS(QStringLiteral("001")), tarnex::Error);
+    EXPECT_LT(timer.elapsed(), 10000);
+    ASSERT_TRUE(server.restart());
+    expectAnswersAgain(directory);
+}
+
+// A directory created while the server was down has no connection at all; once the server is back, its
+// next read connects.
+TEST_F(CHyServerLoss, directoryCreatedWhileTheServerWasDownConnectsOnItsNextRead)
+{
+    MariaDbServer &server = *m_branches.server;
+    ASSERT_TRUE(server.kill());
+    QWidget dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ModalDriver::Message connectMessage;
+    ModalDriver::answerNextMessage(QMessageBox::Ok, &connectMessage, 20000);
+    CHy later(&dialog);
+    ASSERT_FALSE(later.isConnected());
+    EXPECT_TRUE(connectMessage.seen);
+    EXPECT_EQ(later.IsWdhExist(QStringLiteral("001")), -1);
+    EXPECT_TRUE(later.szErr.startsWith(QStringLiteral("连接数据库"))) << later.szErr.toStdString();
+    ASSERT_TRUE(server.restart());
+    expectAnswersAgain(later);
+}

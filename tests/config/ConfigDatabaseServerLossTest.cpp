@@ -62,6 +62,18 @@ TEST(ConfigDatabaseServerLoss, brokenConnectionIsOpenedAgainOnceTheServerAnswers
     EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
     EXPECT_DOUBLE_EQ(record.m_DoubleSealQuota, 5000.5);
 
+    // a server killed and restarted between two loads: its old connection is gone, and the next load meets
+    // the new server at once, with no failure shown
+    ASSERT_TRUE(server->kill());
+    ASSERT_TRUE(server->restart());
+    record.m_DoubleSealQuota = -1;
+    const QString afterRestart = ModalDriver::closingAnyMessage([&] {
+        EXPECT_TRUE(record.GetParameter())
+            << record.LastErrorNumber() << " " << record.LastErrorDescription().toStdString();
+    });
+    EXPECT_TRUE(afterRestart.isEmpty()) << afterRestart.toStdString();
+    EXPECT_DOUBLE_EQ(record.m_DoubleSealQuota, 5000.5);
+
     // a server that stopped: the load fails within seconds
     ASSERT_TRUE(server->stop());
     ModalDriver::Message stopped;

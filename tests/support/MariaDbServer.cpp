@@ -119,6 +119,42 @@ bool MariaDbServer::silence(bool silent)
     return false;
 }
 
+bool MariaDbServer::kill()
+{
+    if (m_privateFolder.isEmpty())
+        return false;
+    QFile pidFile(m_privateFolder + QStringLiteral("/mysqld.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return false;
+    const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+    if (pid <= 0 || ::kill(pid, SIGKILL) != 0)
+        return false;
+    // the server is the script's child, not ours: it is gone once the signal 0 finds nobody
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000) {
+        if (::kill(pid, 0) != 0)
+            return true;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z "))
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+bool MariaDbServer::restart()
+{
+    if (m_privateFolder.isEmpty())
+        return false;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("bash"), {qEnvironmentVariable("TARNEX_MARIADB_SCRIPT"),
+                                           QStringLiteral("restart"), m_privateFolder});
+    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
 bool MariaDbServer::stop()
 {
     if (m_privateFolder.isEmpty())

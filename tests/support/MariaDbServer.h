@@ -27,6 +27,11 @@ public:
     /// server does; silence(false) lets it go on. False for the shared server or when the signal fails.
     bool silence(bool silent);
 
+    /// Kills a private server (SIGKILL), as a crash does, and waits until it is gone; restart() starts it
+    /// again on the same port with its data and login. False for the shared server or when it fails.
+    bool kill();
+    bool restart();
+
     /// Runs statements in order on an administrative connection of the test login; false with *why set at
     /// the first that fails.
     bool run(const QStringList &statements, QString *why) const;
