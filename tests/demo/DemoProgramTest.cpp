@@ -50,6 +50,8 @@ DemoProgramTest::Run DemoProgramTest::run(const QStringList &arguments, const QS
     QProcess demo;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TARNEX_DEMO_DIR"), folder);
+    // The demo's settings go to a folder of the test, never to the user's own.
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(m_dir.path()).filePath(QStringLiteral("config")));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     if (display)
