@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -300,6 +302,67 @@ TEST_F(DemoDatabaseTest, anotherNumberOfBusinessRowsBuildsTheDatabaseAgain)
     }
     ASSERT_TRUE(demo.prepare());
     EXPECT_FALSE(demo.builtDatabase());
+}
+
+// Every column of the business log the browser sorts by reads its first page of a new order from an index
+// (the query planner's own account), so a log of a bank's size sorts without reading all of it.
+TEST_F(DemoDatabaseTest, everyColumnOfTheBusinessLogSortsThroughAnIndex)
+{
+    DemoDatabase demo(folder(), kAnchor);
+    ASSERT_TRUE(demo.prepare());
+    DirectSqlite db(demo.databasePath());
+    for (const QString &column : db.columns(QStringLiteral("ywlog"))) {
+        for (const char *order : {"asc", "desc"}) {
+            QStringList plan;
+            for (const QVariantMap &row :
+                 db.rows(QStringLiteral("explain query plan select * from (select * from ywlog Where AccNo "
+                                        "like '201%') as demo_rows order by \"%1\" %2 limit 256")
+                             .arg(column, QLatin1String(order))))
+                plan.append(row.value(QStringLiteral("detail")).toString());
+            const QString text = plan.join(u'|');
+            EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE")))
+                << column.toStdString() << ": " << text.toStdString();
+        }
+    }
+}
+
+// A folder reports whether its database is to be built before anything slow happens, and a build told to stop
+// leaves no database, not even half of one.
+TEST_F(DemoDatabaseTest, aStoppedBuildLeavesNoDatabase)
+{
+    DemoDatabase demo(folder(), kAnchor);
+    demo.setBusinessRows(50000);
+    ASSERT_TRUE(demo.prepareFolder());
+    EXPECT_TRUE(demo.createdSealIni());
+    EXPECT_TRUE(demo.needsBuild());
+    EXPECT_FALSE(QFileInfo::exists(demo.databasePath()));
+    QList<qint64> told;
+    EXPECT_FALSE(demo.build([&told](qint64 done, qint64 total) {
+        told.append(done);
+        return done * 2 < total;
+    }));
+    EXPECT_EQ(demo.errorText(), DemoDatabase::stoppedText());
+    EXPECT_GE(told.size(), 3);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_FALSE(QFileInfo::exists(demo.databasePath()));
+    EXPECT_FALSE(QFileInfo::exists(demo.databasePath() + QStringLiteral(".part")));
+    EXPECT_TRUE(demo.needsBuild());
+
+    // Told to the end, it builds: the last step is the whole.
+    qint64 last = 0;
+    qint64 whole = -1;
+    ASSERT_TRUE(demo.build([&](qint64 done, qint64 total) {
+        last = done;
+        whole = total;
+        return true;
+    })) << demo.errorText().toStdString();
+    EXPECT_TRUE(demo.builtDatabase());
+    EXPECT_FALSE(demo.needsBuild());
+    EXPECT_GT(last, whole * 9 / 10);
+    EXPECT_LE(last, whole);
+    ASSERT_TRUE(demo.prepareFolder());
+    EXPECT_FALSE(demo.createdSealIni());
+    EXPECT_FALSE(demo.needsBuild());
 }
 
 TEST_F(DemoDatabaseTest, theSameBusinessDateGivesTheSameRows)
