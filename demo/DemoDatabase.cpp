@@ -18,7 +18,7 @@
 const char *const DemoDatabase::kSealIni = "seal.ini";
 const char *const DemoDatabase::kConvertIni = "CONVERT.INI";
 const char *const DemoDatabase::kDatabaseFile = "tarnex-demo.db";
-const int DemoDatabase::kSchemaVersion = 4;
+const int DemoDatabase::kSchemaVersion = 5;
 const int DemoDatabase::kDefaultBusinessRows = 400;
 
 namespace {
@@ -181,9 +181,23 @@ QString masterOf(const QString &wdh)
 }
 
 // The columns of the business log the browser sorts by, each with an index of its own (the log of a bank's
-// size is the one a sort without an index would read through); the date has its index with the time.
-const char *const kBusinessSortColumns[] = {"wdh",    "ACCNO",  "YJKNUMBER", "Opcode",
-                                            "OpName", "OPTYPE", "Optime"};
+// size is the one a sort without an index would read through); the date has its index with the time. An
+// index of a column of few values goes on with the date, which every business log filter bounds: the first
+// page of that order then comes from the index, one date range per value, instead of from every row.
+struct SortIndex
+{
+    const char *name;
+    const char *columns;
+};
+const SortIndex kBusinessSortIndexes[] = {
+    {"ywlog_wdh", "wdh, Opdate"},
+    {"ywlog_accno", "ACCNO, Opdate"},
+    {"ywlog_yjknumber", "YJKNUMBER, Opdate"},
+    {"ywlog_opcode", "Opcode, Opdate"},
+    {"ywlog_opname", "OpName, Opdate"},
+    {"ywlog_optype", "OPTYPE, Opdate"},
+    {"ywlog_optime", "Optime"},
+};
 
 // The rows the small logs get (everything but the business log), for the progress of a build.
 constexpr int kSmallRows = 600 + 240 + 400 + 200 + 300 + 600 + 300 + 200 + 100;
@@ -581,9 +595,10 @@ bool DemoDatabase::buildDatabase(const Progress &progress)
             m_error = QStringLiteral("cannot create %1: %2").arg(part, db.lastError().text());
             return false;
         }
-        // An index over the business log takes about as long as a tenth of its rows going in.
+        // An index over the business log takes about as long as a tenth of its rows going in, the planner's
+        // statistics as two.
         const qint64 indexSteps = m_businessRows / 10;
-        const qint64 indexes = qint64(std::size(kBusinessSortColumns)) + 1;
+        const qint64 indexes = qint64(std::size(kBusinessSortIndexes)) + 3;
         Writer w(db, progress, qint64(m_businessRows) + kSmallRows + indexes * indexSteps);
         bool ok = db.transaction();
         for (const Table &t : kTables)
@@ -591,14 +606,15 @@ bool DemoDatabase::buildDatabase(const Progress &progress)
                                   .arg(QLatin1String(t.name), QLatin1String(t.columns)));
         ok = ok && fillTables(w, m_anchor, m_businessRows);
         // The browser sorts and pages the business log by date; a bank's log has this index too. Every other
-        // column it sorts by has one as well, so that the first page of a new order is read from an index.
+        // column it sorts by has one as well, and the planner's statistics tell it which to read.
         ok = ok && w.exec(QStringLiteral("create index ywlog_opdate on ywlog (Opdate, Optime)")) &&
              w.advance(indexSteps);
-        for (const char *column : kBusinessSortColumns)
+        for (const SortIndex &index : kBusinessSortIndexes)
             ok = ok &&
-                 w.exec(QStringLiteral("create index ywlog_%1 on ywlog (%2)")
-                            .arg(QString::fromLatin1(column).toLower(), QLatin1String(column))) &&
+                 w.exec(QStringLiteral("create index %1 on ywlog (%2)")
+                            .arg(QLatin1String(index.name), QLatin1String(index.columns))) &&
                  w.advance(indexSteps);
+        ok = ok && w.exec(QStringLiteral("analyze")) && w.advance(2 * indexSteps);
         ok = ok && db.commit();
         if (!ok) {
             m_error = w.error() == stoppedText()

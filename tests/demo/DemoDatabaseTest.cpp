@@ -296,7 +296,7 @@ TEST_F(DemoDatabaseTest, anotherNumberOfBusinessRowsBuildsTheDatabaseAgain)
         EXPECT_EQ(db.rows(QStringLiteral("select ID from ywlog")).size(), 2500);
         // The browser sorts and pages by date through an index.
         EXPECT_EQ(db.rows(QStringLiteral("select name from sqlite_master where type = 'index' and "
-                                         "tbl_name = 'ywlog' and sql like '%Opdate%'"))
+                                         "tbl_name = 'ywlog' and sql like '%(Opdate, Optime)%'"))
                       .size(),
                   1);
     }
@@ -304,24 +304,37 @@ TEST_F(DemoDatabaseTest, anotherNumberOfBusinessRowsBuildsTheDatabaseAgain)
     EXPECT_FALSE(demo.builtDatabase());
 }
 
-// Every column of the business log the browser sorts by reads its first page of a new order from an index
-// (the query planner's own account), so a log of a bank's size sorts without reading all of it.
+// Every column of the business log the browser sorts by reads the first page of a new order from an index
+// (the query planner's own account), so a log of a bank's size sorts without reading all of it: under an
+// account filter, and under the business log dialog's own filter, which always bounds the date (all but the
+// time of day and the row number, columns of many values, which the planner then reads by the date).
 TEST_F(DemoDatabaseTest, everyColumnOfTheBusinessLogSortsThroughAnIndex)
 {
     DemoDatabase demo(folder(), kAnchor);
+    demo.setBusinessRows(20000);
     ASSERT_TRUE(demo.prepare());
     DirectSqlite db(demo.databasePath());
-    for (const QString &column : db.columns(QStringLiteral("ywlog"))) {
-        for (const char *order : {"asc", "desc"}) {
-            QStringList plan;
-            for (const QVariantMap &row :
-                 db.rows(QStringLiteral("explain query plan select * from (select * from ywlog Where AccNo "
-                                        "like '201%') as demo_rows order by \"%1\" %2 limit 256")
-                             .arg(column, QLatin1String(order))))
-                plan.append(row.value(QStringLiteral("detail")).toString());
-            const QString text = plan.join(u'|');
-            EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE")))
-                << column.toStdString() << ": " << text.toStdString();
+    const char *const filters[] = {
+        " Where AccNo like '201%'",
+        " where  ACCNO  LIKE  '%'  and (Opcode Like '%')  And  OPTYPE  LIKE  '%'   And Opdate Between "
+        "'1980-01-01' And '3000-01-01'"};
+    for (const char *filter : filters) {
+        for (const QString &column : db.columns(QStringLiteral("ywlog"))) {
+            if ((column == QLatin1String("Optime") || column == QLatin1String("ID")) &&
+                QByteArray(filter).contains("Between"))
+                continue;
+            for (const char *order : {"asc", "desc"}) {
+                QStringList plan;
+                for (const QVariantMap &row :
+                     db.rows(QStringLiteral("explain query plan select * from (select * from ywlog%1) as "
+                                            "demo_rows order by \"%2\" %3 limit 256")
+                                 .arg(QLatin1String(filter), column, QLatin1String(order))))
+                    plan.append(row.value(QStringLiteral("detail")).toString());
+                const QString text = plan.join(u'|');
+                EXPECT_FALSE(text.isEmpty());
+                EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE")))
+                    << filter << " by " << column.toStdString() << ": " << text.toStdString();
+            }
         }
     }
 }
