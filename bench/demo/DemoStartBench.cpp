@@ -134,7 +134,7 @@ int main(int argc, char **argv)
         browser.showFilter(business, QString::fromLatin1(filter));
         auto *model = qobject_cast<PagedSqlModel *>(table->model());
         std::printf("filter [%s]: %d rows\n", filter, model->rowCount());
-        for (const char *column : {"OpName", "ACCNO", "OPTYPE"}) {
+        for (const char *column : {"OpName", "ACCNO", "OPTYPE", "ID", "Optime"}) {
             const int at = int(model->columnNames().indexOf(QLatin1String(column)));
             std::vector<double> up;
             std::vector<double> down;
