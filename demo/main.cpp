@@ -1,5 +1,6 @@
 // The demo host: a small log browser over the sample database of its demo folder.
-//   tarnex-demo [--screenshot PREFIX] [--business-rows N] [--time-limit SECONDS] [MEMBER [ARG] | none]
+//   tarnex-demo [--screenshot PREFIX] [--business-rows N] [--time-limit SECONDS] [--answer default|yes]
+//               [MEMBER [ARG] | none]
 // MEMBER [ARG] is the query opened at start (default: showComplex YWRZ; "none" opens none). Every query's
 // SQLStr and outcome are printed. Headless (--screenshot, or the offscreen platform) the demo answers its
 // own dialogs: see HeadlessOperator.
@@ -23,6 +24,7 @@ namespace {
 constexpr int kDefaultTimeLimitSeconds = 30;
 
 const char kUsage[] = "usage: tarnex-demo [--screenshot PREFIX] [--business-rows N] [--time-limit SECONDS] "
+                      "[--answer default|yes] "
                       "[showClerk|showAcc|showBranch|ShowYJK LEN | showDate | showComplex CODE | "
                       "showComplexEx CODE | none]\n";
 
@@ -74,6 +76,7 @@ int main(int argc, char **argv)
     QString screenshot;
     int businessRows = DemoDatabase::kDefaultBusinessRows;
     int timeLimit = kDefaultTimeLimitSeconds;
+    bool answerYes = false;
     while (args.size() >= 2 && args.first().startsWith(QLatin1String("--"))) {
         const QString option = args.takeFirst();
         const QString value = args.takeFirst();
@@ -84,6 +87,9 @@ int main(int argc, char **argv)
             businessRows = value.toInt(&ok);
         else if (option == QLatin1String("--time-limit"))
             timeLimit = value.toInt(&ok);
+        else if (option == QLatin1String("--answer") &&
+                 (value == QLatin1String("yes") || value == QLatin1String("default")))
+            answerYes = value == QLatin1String("yes");
         else
             ok = false;
         if (!ok || businessRows < 1 || timeLimit < 1) {
@@ -142,6 +148,7 @@ int main(int argc, char **argv)
             prefix.isEmpty() ? QString() : prefix + QStringLiteral("-dialog.png"), out);
         QObject::connect(operatorStandIn.get(), &HeadlessOperator::timedOut,
                          [&timedOut] { timedOut = true; });
+        operatorStandIn->setAnswerYes(answerYes);
         operatorStandIn->startTimeLimit(timeLimit * 1000);
         if (start)
             window.runQuery(*start);

@@ -149,6 +149,10 @@ void DemoProgramTest::headlessRunAnswersEveryMessageAndEnds_data()
     QTest::newRow("bank-level-2-asks-first-and-no-is-the-default")
         << QByteArray("普通银行") << QByteArray("2") << QStringList{"showAcc", "19"}
         << QStringLiteral("是否继续？ -> 否(N)") << QStringLiteral("showAcc 19: SQLStr=[] 已取消");
+    // Asked to, the stand-in answers a question with 是 and the query goes on.
+    QTest::newRow("answer-yes-goes-on")
+        << QByteArray("普通银行") << QByteArray("2") << QStringList{"--answer", "yes", "showAcc", "19"}
+        << QStringLiteral("是否继续？ -> 是(Y)") << QStringLiteral("showAcc 19: SQLStr=[ Where");
 }
 
 void DemoProgramTest::headlessRunAnswersEveryMessageAndEnds()
