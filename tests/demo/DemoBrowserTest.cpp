@@ -715,6 +715,10 @@ void DemoBrowserTest::everyActionIsReachableFromTheKeyboard()
     QTRY_VERIFY2(!opened.isEmpty(), "Alt+1 opened no dialog");
     QVERIFY(ModalDriver::reactivate(m_window.get()));
 
+    // Alt+B reaches the bank type box.
+    QTest::keyClick(m_window.get(), Qt::Key_B, Qt::AltModifier);
+    QTRY_VERIFY(m_window->findChild<QComboBox *>(QStringLiteral("profile"))->hasFocus());
+
     // F5 runs the result shown again; F6 goes to the table, whose columns sort from its menu.
     showBusinessLog();
     QSignalSpy outcomes(m_window.get(), &DemoWindow::queryFinished);
