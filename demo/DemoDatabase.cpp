@@ -18,7 +18,7 @@
 const char *const DemoDatabase::kSealIni = "seal.ini";
 const char *const DemoDatabase::kConvertIni = "CONVERT.INI";
 const char *const DemoDatabase::kDatabaseFile = "tarnex-demo.db";
-const int DemoDatabase::kSchemaVersion = 3;
+const int DemoDatabase::kSchemaVersion = 5;
 const int DemoDatabase::kDefaultBusinessRows = 400;
 
 namespace {
@@ -140,15 +140,20 @@ public:
     }
 
     // count moments over the three years up to the anchor, in time order, as "yyyy-MM-dd" and "hh:mm:ss".
-    QList<QPair<QString, QString>> moments(int count)
+    // going is asked now and then whether the rows are still wanted; nothing when they are not.
+    QList<QPair<QString, QString>> moments(int count, const std::function<bool()> &going = {})
     {
         QList<QPair<QDate, QTime>> list;
         for (int i = 0; i < count; ++i) {
+            if (going && i % 20000 == 0 && !going())
+                return {};
             const QDate day = m_anchor.addDays(-qint64(pick(3 * 365 + 1)));
             list.append({day, QTime(8, 30).addSecs(int(pick(9 * 3600)))});
         }
         std::sort(list.begin(), list.end());
         QList<QPair<QString, QString>> texts;
+        if (going && !going())
+            return {};
         for (const auto &m : list)
             texts.append({m.first.toString(QStringLiteral("yyyy-MM-dd")),
                           m.second.toString(QStringLiteral("HH:mm:ss"))});
@@ -175,10 +180,58 @@ QString masterOf(const QString &wdh)
     return QString();
 }
 
+// The columns of the business log the browser sorts by, each with an index of its own (the log of a bank's
+// size is the one a sort without an index would read through); the date has its index with the time. An
+// index of a column of few values goes on with the date, which every business log filter bounds: the first
+// page of that order then comes from the index, one date range per value, instead of from every row.
+struct SortIndex
+{
+    const char *name;
+    const char *columns;
+};
+const SortIndex kBusinessSortIndexes[] = {
+    {"ywlog_wdh", "wdh, Opdate"},
+    {"ywlog_accno", "ACCNO, Opdate"},
+    {"ywlog_yjknumber", "YJKNUMBER, Opdate"},
+    {"ywlog_opcode", "Opcode, Opdate"},
+    {"ywlog_opname", "OpName, Opdate"},
+    {"ywlog_optype", "OPTYPE, Opdate"},
+    {"ywlog_optime", "Optime"},
+};
+
+// The rows the small logs get (everything but the business log), for the progress of a build.
+constexpr int kSmallRows = 600 + 240 + 400 + 200 + 300 + 600 + 300 + 200 + 100;
+
 class Writer
 {
 public:
-    explicit Writer(QSqlDatabase &db) : m_db(db) {}
+    // total is the number of steps of the whole build, reported to progress as the rows go in.
+    Writer(QSqlDatabase &db, const DemoDatabase::Progress &progress, qint64 total)
+        : m_db(db), m_progress(progress), m_total(total)
+    {
+    }
+
+    // False (and the build fails) once progress says stop.
+    bool stillWanted()
+    {
+        if (m_progress && !m_error.isEmpty())
+            return false;
+        if (m_progress && !m_progress(qMin(m_done, m_total), m_total))
+            return fail(DemoDatabase::stoppedText());
+        return true;
+    }
+
+    // Done steps (a row is one, an index a share of the business log's rows); false when stopped.
+    bool advance(qint64 steps)
+    {
+        m_done += steps;
+        if (m_progress && m_done - m_told >= kReportEvery) {
+            m_told = m_done;
+            if (!m_progress(qMin(m_done, m_total), m_total))
+                return fail(DemoDatabase::stoppedText());
+        }
+        return true;
+    }
 
     bool exec(const QString &sql)
     {
@@ -204,7 +257,7 @@ public:
             m_query.bindValue(i, values.at(i));
         if (!m_query.exec())
             return fail(m_query.lastError().text());
-        return true;
+        return advance(1);
     }
 
     QString error() const { return m_error; }
@@ -217,7 +270,13 @@ private:
         return false;
     }
 
+    static constexpr qint64 kReportEvery = 2000;
+
     QSqlDatabase &m_db;
+    DemoDatabase::Progress m_progress;
+    qint64 m_total = 0;
+    qint64 m_done = 0;
+    qint64 m_told = 0;
     QSqlQuery m_query;
     QString m_preparedFor;
     QString m_error;
@@ -241,7 +300,10 @@ bool fillTables(Writer &w, const QDate &anchor, int businessRows)
 
     const HostLists::List business = HostLists::businessTypes();
     int id = 1;
-    for (const auto &[day, time] : s.moments(businessRows)) {
+    ok = ok && w.stillWanted();
+    for (const auto &[day, time] : s.moments(businessRows, [&w] { return w.stillWanted(); })) {
+        if (!ok)
+            break;
         const Account &a = s.oneOf(s.accounts());
         const Teller &t = s.tellerAt(a.wdh, false);
         ok = ok && w.insert("ywlog", {id++, a.wdh, a.accno, a.yjk, t.code, t.name, s.oneOf(business.names),
@@ -435,10 +497,22 @@ QByteArray DemoDatabase::sealIniText()
            "DEPARTID=000\r\n";
 }
 
+QString DemoDatabase::stoppedText()
+{
+    return QStringLiteral("the build of the demo database was stopped");
+}
+
 bool DemoDatabase::prepare()
+{
+    return prepareFolder() && (!m_needsBuild || build());
+}
+
+bool DemoDatabase::prepareFolder()
 {
     m_error.clear();
     m_built = false;
+    m_createdIni = false;
+    m_needsBuild = false;
     if (!QDir().mkpath(m_folder)) {
         m_error = QStringLiteral("cannot create the demo folder %1").arg(m_folder);
         return false;
@@ -449,14 +523,22 @@ bool DemoDatabase::prepare()
             m_error = QStringLiteral("cannot write %1: %2").arg(sealIniPath(), ini.errorString());
             return false;
         }
+        m_createdIni = true;
     }
     if (!writeConvertIni())
         return false;
-    if (databaseIsCurrent())
-        return true;
-    if (!buildDatabase())
+    m_needsBuild = !databaseIsCurrent();
+    return true;
+}
+
+bool DemoDatabase::build(const Progress &progress)
+{
+    m_error.clear();
+    m_built = false;
+    if (!buildDatabase(progress))
         return false;
     m_built = true;
+    m_needsBuild = false;
     return true;
 }
 
@@ -500,7 +582,7 @@ bool DemoDatabase::databaseIsCurrent() const
            value("ywlog_rows") == QString::number(m_businessRows);
 }
 
-bool DemoDatabase::buildDatabase()
+bool DemoDatabase::buildDatabase(const Progress &progress)
 {
     // Built beside the old file and renamed over it, so that an interrupted build never leaves half a
     // database for the next run to reuse.
@@ -513,18 +595,32 @@ bool DemoDatabase::buildDatabase()
             m_error = QStringLiteral("cannot create %1: %2").arg(part, db.lastError().text());
             return false;
         }
-        Writer w(db);
+        // An index over the business log takes about as long as a tenth of its rows going in, the planner's
+        // statistics as two.
+        const qint64 indexSteps = m_businessRows / 10;
+        const qint64 indexes = qint64(std::size(kBusinessSortIndexes)) + 3;
+        Writer w(db, progress, qint64(m_businessRows) + kSmallRows + indexes * indexSteps);
         bool ok = db.transaction();
         for (const Table &t : kTables)
             ok = ok && w.exec(QStringLiteral("create table %1 (%2)")
                                   .arg(QLatin1String(t.name), QLatin1String(t.columns)));
         ok = ok && fillTables(w, m_anchor, m_businessRows);
-        // The browser sorts and pages the business log by date; a bank's log has this index too.
+        // The browser sorts and pages the business log by date; a bank's log has this index too. Every other
+        // column it sorts by has one as well, and the planner's statistics tell it which to read.
         ok = ok && w.exec(QStringLiteral("create index ywlog_opdate on ywlog (Opdate, Optime)")) &&
-             db.commit();
+             w.advance(indexSteps);
+        for (const SortIndex &index : kBusinessSortIndexes)
+            ok = ok &&
+                 w.exec(QStringLiteral("create index %1 on ywlog (%2)")
+                            .arg(QLatin1String(index.name), QLatin1String(index.columns))) &&
+                 w.advance(indexSteps);
+        ok = ok && w.exec(QStringLiteral("analyze")) && w.advance(2 * indexSteps);
+        ok = ok && db.commit();
         if (!ok) {
-            m_error = QStringLiteral("cannot fill %1: %2")
-                          .arg(part, w.error().isEmpty() ? db.lastError().text() : w.error());
+            m_error = w.error() == stoppedText()
+                          ? w.error()
+                          : QStringLiteral("cannot fill %1: %2")
+                                .arg(part, w.error().isEmpty() ? db.lastError().text() : w.error());
             db.rollback();
         }
         db.close();

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 /// The demo folder: a seal.ini for an SQLite installation, the CONVERT.INI that points the component at it,
 /// and one SQLite database with the branch table WDDZ, the teller table HY, the business calendar and a
 /// sample table for every log the query dialogs filter.
@@ -35,14 +37,29 @@ public:
     void setBusinessRows(int rows) { m_businessRows = rows; }
     int businessRows() const { return m_businessRows; }
 
+    /// Told how far a build got (done of total steps) now and then; false stops the build.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
+
     /// Creates what is missing: the folder, seal.ini (kept when it exists, so that edits survive),
     /// CONVERT.INI (always written, so that it names this folder's seal.ini) and the database (kept when it
     /// is of the current schema version, otherwise built again). False with errorText() when something cannot
-    /// be made.
+    /// be made. The same as prepareFolder() and, when needsBuild(), build().
     bool prepare();
-    /// True when the last prepare() built the database (false when it reused one).
+    /// The quick part of prepare(): the folder, seal.ini and CONVERT.INI, and whether the database is to be
+    /// built (needsBuild()).
+    bool prepareFolder();
+    bool needsBuild() const { return m_needsBuild; }
+    /// True when the last prepareFolder() wrote a new seal.ini (a new demo folder).
+    bool createdSealIni() const { return m_createdIni; }
+    /// Builds the database: beside the old file, renamed over it when complete, so that a stopped or failed
+    /// build leaves no half database. Runs on any thread (through a connection of its own); progress is
+    /// called on that thread. False with errorText() when it fails or progress stopped it (stoppedText()).
+    bool build(const Progress &progress = {});
+    /// True when the last prepare() or build() built the database (false when it reused one).
     bool builtDatabase() const { return m_built; }
     QString errorText() const { return m_error; }
+    /// The text of errorText() after progress stopped a build.
+    static QString stoppedText();
 
     /// Points every configuration record created from now on at this folder's seal.ini: sets
     /// $TARNEX_SYSTEM_DIR to the folder, where CONVERT.INI lies.
@@ -59,11 +76,13 @@ public:
 private:
     bool writeConvertIni();
     bool databaseIsCurrent() const;
-    bool buildDatabase();
+    bool buildDatabase(const Progress &progress);
 
     QString m_folder;
     QDate m_anchor;
     QString m_error;
     bool m_built = false;
+    bool m_needsBuild = false;
+    bool m_createdIni = false;
     int m_businessRows = kDefaultBusinessRows;
 };

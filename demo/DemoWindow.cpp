@@ -1,5 +1,7 @@
 #include "DemoWindow.h"
 
+#include "ChineseFileSizes.h"
+#include "DemoDatabase.h"
 #include "HostQuery.h"
 #include "PagedSqlModel.h"
 #include "ResultExport.h"
@@ -13,20 +15,33 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
+#include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -45,6 +60,17 @@ const Profile kProfiles[] = {
     {"包含子机构 (65)", "PROFILE65"},
 };
 
+// The keys of the settings file.
+const char kGeometryKey[] = "window/geometry";
+const char kSplitterKey[] = "window/splitter";
+const char kColumnsGroup[] = "columns";
+const char kExportFolderKey[] = "export/folder";
+const char kProfileKey[] = "profile";
+
+// The access keys of the query buttons and their menu entries, in the order of QueryKind::all(): digits,
+// then letters no menu, label or other button of the window uses.
+const char kQueryMnemonics[] = "123456789AGHJKLMNOSUVWYZ";
+
 QPlainTextEdit *readOnlyText(int lines, QWidget *parent)
 {
     auto *edit = new QPlainTextEdit(parent);
@@ -61,6 +87,13 @@ QString dictionaryOf(const QueryKind &kind)
     return kind.isStatistics() ? QStringLiteral("SEALRESULTSTAT") : kind.table;
 }
 
+QString withMnemonic(const QString &text, int index)
+{
+    if (index < 0 || index >= int(sizeof(kQueryMnemonics)) - 1)
+        return text;
+    return text + QStringLiteral("(&") + QLatin1Char(kQueryMnemonics[index]) + QLatin1Char(')');
+}
+
 } // namespace
 
 DemoWindow::DemoWindow(const QString &folder, QWidget *parent)
@@ -72,33 +105,58 @@ DemoWindow::DemoWindow(const QString &folder, QWidget *parent)
     auto *central = new QWidget(this);
     auto *columns = new QHBoxLayout(central);
 
-    auto *buttons = new QVBoxLayout;
-    auto *simple = new QGroupBox(QStringLiteral("单项查询"), central);
+    // The query buttons in a panel that scrolls: on a small screen the window keeps its height and the
+    // panel shows what fits.
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("queryPanel"));
+    auto *buttons = new QVBoxLayout(panel);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    auto *simple = new QGroupBox(QStringLiteral("单项查询"), panel);
     auto *simpleLayout = new QVBoxLayout(simple);
-    auto *logs = new QGroupBox(QStringLiteral("日志查询"), central);
+    auto *logs = new QGroupBox(QStringLiteral("日志查询"), panel);
     auto *logsLayout = new QVBoxLayout(logs);
+    for (auto *layout : {simpleLayout, logsLayout}) {
+        layout->setSpacing(3);
+        layout->setContentsMargins(6, 4, 6, 4);
+    }
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
     QMenu *menu = menuBar()->addMenu(QStringLiteral("查询(&Q)"));
+    menu->setToolTipsVisible(true);
+    int index = 0;
     for (const QueryKind &kind : QueryKind::all()) {
         const bool isSimple = kind.isSimple() || kind.member == QueryKind::Member::showDate;
-        auto *button = new QPushButton(kind.caption, isSimple ? simple : logs);
+        const QString text = withMnemonic(kind.title(), index++);
+        auto *button = new QPushButton(text, isSimple ? simple : logs);
         button->setObjectName(QStringLiteral("query_") + kind.memberName() + kind.code);
         button->setToolTip(kind.callText());
         button->setAutoDefault(false);
-        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("印鉴卡申请日志")) +
-                                40);
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("印鉴卡申请日志(W)")) +
+                                24);
         (isSimple ? simpleLayout : logsLayout)->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, kind] { runQuery(kind); });
+        m_queryButtons.append(button);
         if (kind.member == QueryKind::Member::showComplex && kind.code == QLatin1String("YWRZ"))
             menu->addSeparator();
-        menu->addAction(kind.caption + QLatin1Char('\t') + kind.callText(), this,
-                        [this, kind] { runQuery(kind); });
+        // The operator reads the log's name; the call a host makes is the entry's tooltip and status tip.
+        QAction *entry = menu->addAction(text, this, [this, kind] { runQuery(kind); });
+        entry->setToolTip(kind.callText());
+        entry->setStatusTip(kind.callText());
+        m_queryActions.append(entry);
     }
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
     buttons->addWidget(simple);
     buttons->addWidget(logs);
     buttons->addStretch();
-    columns->addLayout(buttons);
+    auto *scroll = new QScrollArea(central);
+    scroll->setObjectName(QStringLiteral("queryScroll"));
+    scroll->setWidget(panel);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedWidth(panel->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + 4);
+    // The panel's height is no floor for the window's.
+    scroll->setMinimumHeight(120);
+    columns->addWidget(scroll);
 
     auto *right = new QVBoxLayout;
     auto *form = new QFormLayout;
@@ -112,21 +170,23 @@ DemoWindow::DemoWindow(const QString &folder, QWidget *parent)
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_status->setWordWrap(true);
-    form->addRow(QStringLiteral("调用:"), m_call);
-    form->addRow(QStringLiteral("SQLStr:"), m_sqlStr);
+    form->addRow(QStringLiteral("查询:"), m_call);
+    form->addRow(QStringLiteral("条件 (SQLStr):"), m_sqlStr);
     form->addRow(QStringLiteral("查询语句:"), m_statement);
     form->addRow(QStringLiteral("结果:"), m_status);
     right->addLayout(form);
 
-    auto *split = new QSplitter(Qt::Horizontal, central);
+    m_split = new QSplitter(Qt::Horizontal, central);
+    m_split->setObjectName(QStringLiteral("resultSplit"));
     m_model = new PagedSqlModel(this);
-    m_table = new QTableView(split);
+    m_table = new QTableView(m_split);
     m_table->setObjectName(QStringLiteral("rows"));
     m_table->setModel(m_model);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setAlternatingRowColors(true);
+    m_table->setMinimumHeight(120);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
@@ -136,27 +196,73 @@ DemoWindow::DemoWindow(const QString &folder, QWidget *parent)
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_table->horizontalHeader()->setSortIndicatorShown(true);
     m_table->setSortingEnabled(true);
-    auto *copy = new QAction(QStringLiteral("复制"), m_table);
+    // After the view's own sort: the rows of the new order are read while the window says so.
+    connect(m_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &DemoWindow::showSorted);
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int width) { rememberColumnWidth(section, width); });
+    m_chart = new StatisticsChart(m_split);
+    m_chart->hide();
+    m_split->setStretchFactor(0, 1);
+    m_split->setStretchFactor(1, 1);
+    right->addWidget(m_split, 1);
+    columns->addLayout(right, 1);
+    setCentralWidget(central);
+
+    // The result's actions: in the 文件 menu, the toolbar and (copy, sort) the table's context menu.
+    m_rerun = file->addAction(QStringLiteral("重新执行(&R)"), this, &DemoWindow::rerun);
+    m_rerun->setObjectName(QStringLiteral("rerun"));
+    m_rerun->setShortcut(QKeySequence::Refresh);
+    m_rerun->setToolTip(QStringLiteral("不打开对话框, 用显示的结果的条件再查一次 (F5)"));
+    m_csv = file->addAction(QStringLiteral("导出 CSV(&C)…"), this, [this] { chooseExport(false); });
+    m_csv->setObjectName(QStringLiteral("exportCsv"));
+    m_csv->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_csv->setToolTip(QStringLiteral("把全部结果导出为 CSV 文件 (Ctrl+E)"));
+    m_pdf = file->addAction(QStringLiteral("导出 PDF 报表(&D)…"), this, [this] { chooseExport(true); });
+    m_pdf->setObjectName(QStringLiteral("exportPdf"));
+    m_pdf->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    m_pdf->setToolTip(QStringLiteral("把全部结果导出为 PDF 报表 (Ctrl+Shift+E)"));
+    m_print = file->addAction(QStringLiteral("打印预览(&P)…"), this, &DemoWindow::printPreview);
+    m_print->setObjectName(QStringLiteral("print"));
+    m_print->setShortcut(QKeySequence::Print);
+    m_print->setToolTip(QStringLiteral("预览并打印报表 (Ctrl+P)"));
+    file->addSeparator();
+    QAction *quit = file->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu *tableMenu = menuBar()->addMenu(QStringLiteral("表格(&T)"));
+    QAction *focusTable = tableMenu->addAction(QStringLiteral("转到结果表格(&G)"), this, [this] {
+        m_table->setFocus(Qt::ShortcutFocusReason);
+        if (!m_table->currentIndex().isValid() && m_model->rowCount() > 0)
+            m_table->setCurrentIndex(m_model->index(0, 0));
+    });
+    focusTable->setObjectName(QStringLiteral("focusTable"));
+    focusTable->setShortcut(QKeySequence(Qt::Key_F6));
+    auto *copy = new QAction(QStringLiteral("复制(&C)"), m_table);
     copy->setObjectName(QStringLiteral("copy"));
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(copy, &QAction::triggered, this, &DemoWindow::copySelection);
-    m_table->addAction(copy);
+    auto *ascending = new QAction(QStringLiteral("按当前列升序排列(&A)"), m_table);
+    ascending->setObjectName(QStringLiteral("sortAscending"));
+    connect(ascending, &QAction::triggered, this, [this] { sortByCurrentColumn(Qt::AscendingOrder); });
+    auto *descending = new QAction(QStringLiteral("按当前列降序排列(&D)"), m_table);
+    descending->setObjectName(QStringLiteral("sortDescending"));
+    connect(descending, &QAction::triggered, this, [this] { sortByCurrentColumn(Qt::DescendingOrder); });
+    m_resultActions = {copy, ascending, descending};
+    for (QAction *a : m_resultActions) {
+        m_table->addAction(a);
+        tableMenu->addAction(a);
+    }
     m_table->setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_chart = new StatisticsChart(split);
-    m_chart->hide();
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
-    right->addWidget(split, 1);
-    columns->addLayout(right, 1);
-    setCentralWidget(central);
 
     QToolBar *bar = addToolBar(QStringLiteral("设置"));
     bar->setObjectName(QStringLiteral("tools"));
     bar->setMovable(false);
-    bar->addWidget(new QLabel(QStringLiteral(" 银行类型: "), bar));
+    auto *profileLabel = new QLabel(QStringLiteral(" 银行类型(&B): "), bar);
+    bar->addWidget(profileLabel);
     m_profile = new QComboBox(bar);
     m_profile->setObjectName(QStringLiteral("profile"));
+    profileLabel->setBuddy(m_profile);
     for (const Profile &p : kProfiles)
         m_profile->addItem(QString::fromUtf8(p.caption), QString::fromUtf8(p.mode));
     const int current = m_profile->findData(
@@ -166,39 +272,72 @@ DemoWindow::DemoWindow(const QString &folder, QWidget *parent)
     connect(m_profile, &QComboBox::activated, this, &DemoWindow::changeProfile);
     bar->addWidget(m_profile);
     bar->addSeparator();
-    m_rerun = bar->addAction(QStringLiteral("重新执行"), this, &DemoWindow::rerun);
-    m_rerun->setObjectName(QStringLiteral("rerun"));
-    m_rerun->setToolTip(QStringLiteral("不打开对话框, 用这种查询上一次的条件再查一次"));
-    m_csv = bar->addAction(QStringLiteral("导出 CSV"), this, [this] { chooseExport(false); });
-    m_csv->setObjectName(QStringLiteral("exportCsv"));
-    m_pdf = bar->addAction(QStringLiteral("导出 PDF 报表"), this, [this] { chooseExport(true); });
-    m_pdf->setObjectName(QStringLiteral("exportPdf"));
-    for (QAction *a : {m_rerun, m_csv, m_pdf})
+    for (QAction *a : {m_rerun, m_csv, m_pdf, m_print}) {
+        bar->addAction(a);
         bar->widgetForAction(a)->setObjectName(a->objectName() + QStringLiteral("Button"));
+    }
 
     // A widget of the status bar, not a temporary message: the status tips of the menu's entries would
     // clear a message for good.
     m_folder = new QLabel(QStringLiteral("演示目录: ") + folder, this);
     m_folder->setObjectName(QStringLiteral("folder"));
     statusBar()->addWidget(m_folder, 1);
+    m_buildProgress = new QProgressBar(this);
+    m_buildProgress->setObjectName(QStringLiteral("buildProgress"));
+    m_buildProgress->setRange(0, 1000);
+    m_buildProgress->setFormat(QStringLiteral("正在建立演示数据库 %p%"));
+    m_buildProgress->setMinimumWidth(260);
+    m_buildProgress->hide();
+    statusBar()->addPermanentWidget(m_buildProgress);
     setStatus(QStringLiteral("请选择一种查询"), false);
     updateActions();
-    resize(1280, 760);
+
+    // A size that fits the screen (at any scaling), or the one the operator left it at.
+    QSize size(1280, 760);
+    if (const QScreen *screen = this->screen()) {
+        const QSize room = screen->availableSize() - QSize(24, 48);
+        size = size.boundedTo(room).expandedTo(minimumSizeHint());
+    }
+    resize(size);
+    const std::unique_ptr<QSettings> stored = settings();
+    restoreGeometry(stored->value(QLatin1String(kGeometryKey)).toByteArray());
+    m_split->restoreState(stored->value(QLatin1String(kSplitterKey)).toByteArray());
 }
 
-DemoWindow::~DemoWindow() = default;
+DemoWindow::~DemoWindow()
+{
+    stopBuild();
+    saveSettings();
+}
+
+std::unique_ptr<QSettings> DemoWindow::settings()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("tarnex"),
+                                       QStringLiteral("tarnex-demo"));
+}
+
+void DemoWindow::closeEvent(QCloseEvent *event)
+{
+    saveSettings();
+    stopBuild();
+    QMainWindow::closeEvent(event);
+}
+
+void DemoWindow::saveSettings()
+{
+    if (m_settingsSaved)
+        return;
+    m_settingsSaved = true;
+    const std::unique_ptr<QSettings> stored = settings();
+    stored->setValue(QLatin1String(kGeometryKey), saveGeometry());
+    stored->setValue(QLatin1String(kSplitterKey), m_split->saveState());
+}
 
 void DemoWindow::runQuery(const QueryKind &kind)
 {
-    m_current = kind;
-    m_call->setText(kind.callText());
-    // Nothing of the previous query stays under the dialog of this one.
-    m_sqlStr->clear();
-    m_statement->clear();
-    m_model->clear();
-    m_chart->clear();
-    m_chart->hide();
-    updateActions();
+    if (m_building)
+        return;
+    // The result shown stays under the dialog; only rows of this query replace it.
     setStatus(QStringLiteral("查询对话框已打开…"), false);
     kind.invoke(*m_tarnex);
     showOutcome(kind);
@@ -207,14 +346,16 @@ void DemoWindow::runQuery(const QueryKind &kind)
 
 void DemoWindow::rerun()
 {
-    if (!m_current)
+    if (!m_shown || m_building)
         return;
-    const std::optional<QString> filter = rememberedFilter(*m_current);
+    const QueryKind kind = *m_shown;
+    const std::optional<QString> filter = rememberedFilter(kind);
     if (!filter)
         return;
-    m_call->setText(m_current->callText() + QStringLiteral(" (重新执行)"));
-    showFilter(*m_current, *filter);
-    finish(*m_current);
+    m_lastFilter = *filter;
+    m_call->setText(kind.title() + QStringLiteral(" (重新执行)"));
+    showFilter(kind, *filter);
+    finish(kind);
 }
 
 void DemoWindow::finish(const QueryKind &kind)
@@ -234,7 +375,7 @@ std::optional<QString> DemoWindow::rememberedFilter(const QueryKind &kind) const
 
 QString DemoWindow::lastFilter() const
 {
-    return m_sqlStr->toPlainText();
+    return m_lastFilter;
 }
 
 QString DemoWindow::lastOutcome() const
@@ -242,23 +383,41 @@ QString DemoWindow::lastOutcome() const
     return m_status->text();
 }
 
+QString DemoWindow::resultTitle() const
+{
+    return m_shown ? m_shown->title() : QString();
+}
+
+QString DemoWindow::defaultFileName() const
+{
+    return resultTitle() + u' ' + QDate::currentDate().toString(Qt::ISODate);
+}
+
 void DemoWindow::showOutcome(const QueryKind &kind)
 {
     const QString filter = m_tarnex->SQLStr();
-    m_sqlStr->setPlainText(filter);
+    // What stays on the screen when this query brings no rows: the result shown before, as it was.
+    const QString kept = m_shown ? QStringLiteral(", 仍显示上一次的结果 (%1, 共 %2 行)")
+                                       .arg(m_shown->title())
+                                       .arg(m_model->rowCount())
+                                 : QString();
     if (const auto &error = m_tarnex->lastError()) {
+        m_lastFilter = filter;
         setStatus(QStringLiteral("错误 %1 (%2): %3")
-                      .arg(error->number())
-                      .arg(error->source(), error->description()),
+                          .arg(error->number())
+                          .arg(error->source(), error->description()) +
+                      kept,
                   true);
         return;
     }
     if (kind.member == QueryKind::Member::showComplex && kind.code == QLatin1String("YZXCLRZ")) {
-        setStatus(QStringLiteral("这种日志不打开查询对话框, SQLStr 保持上一次的值"), false);
+        m_lastFilter = filter;
+        setStatus(QStringLiteral("这种日志不打开查询对话框, SQLStr 保持上一次的值") + kept, false);
         return;
     }
+    m_lastFilter = filter;
     if (filter.isEmpty()) {
-        setStatus(QStringLiteral("已取消"), false);
+        setStatus(QStringLiteral("已取消") + kept, false);
         return;
     }
     m_remembered.insert(kind.callText(), filter);
@@ -267,11 +426,16 @@ void DemoWindow::showOutcome(const QueryKind &kind)
 
 void DemoWindow::showFilter(const QueryKind &kind, const QString &filter)
 {
-    m_sqlStr->setPlainText(filter);
-    showRows(kind, kind.statement(filter));
+    m_lastFilter = filter;
+    if (showRows(kind, kind.statement(filter))) {
+        m_sqlStr->setPlainText(filter);
+        m_call->setText(kind.title());
+        m_call->setToolTip(kind.callText());
+        setWindowTitle(kind.title() + QStringLiteral(" - Tarnex 日志查询演示"));
+    }
 }
 
-void DemoWindow::showRows(const QueryKind &kind, const QString &statement)
+bool DemoWindow::showRows(const QueryKind &kind, const QString &statement)
 {
     m_statement->setPlainText(statement);
     m_chart->clear();
@@ -280,17 +444,79 @@ void DemoWindow::showRows(const QueryKind &kind, const QString &statement)
     QString error;
     std::unique_ptr<db::DbConnection> connection = HostQuery::open(&error);
     if (!connection || !m_model->setStatement(std::move(connection), statement, dictionaryOf(kind))) {
+        // The statement ran and failed: nothing of the result before stands for it.
+        m_shown.reset();
+        m_sqlStr->setPlainText(m_lastFilter);
+        m_call->setText(kind.title());
+        m_call->setToolTip(kind.callText());
+        setWindowTitle(QStringLiteral("Tarnex 日志查询演示"));
         setStatus(QStringLiteral("数据库错误: ") + (error.isEmpty() ? m_model->error() : error), true);
         updateActions();
-        return;
+        return false;
     }
+    m_shown = kind;
+    m_sizingColumns = true;
     m_table->resizeColumnsToContents();
+    restoreColumnWidths();
+    m_sizingColumns = false;
     if (kind.isStatistics()) {
         m_chart->setRows(*m_model, m_model->columnNames());
         m_chart->show();
     }
     setStatus(QStringLiteral("共 %1 行").arg(m_model->rowCount()), false);
     updateActions();
+    return true;
+}
+
+void DemoWindow::rememberColumnWidth(int section, int width)
+{
+    if (m_sizingColumns || !m_shown || section < 0 || section >= m_model->columnCount())
+        return;
+    // The last column stretches to the window's width: its width is the window's, not the operator's.
+    if (section == m_model->columnCount() - 1)
+        return;
+    const std::unique_ptr<QSettings> stored = settings();
+    stored->beginGroup(QLatin1String(kColumnsGroup));
+    stored->beginGroup(dictionaryOf(*m_shown));
+    stored->setValue(m_model->columnNames().at(section), width);
+}
+
+void DemoWindow::restoreColumnWidths()
+{
+    const std::unique_ptr<QSettings> stored = settings();
+    stored->beginGroup(QLatin1String(kColumnsGroup));
+    stored->beginGroup(dictionaryOf(*m_shown));
+    const QStringList names = m_model->columnNames();
+    for (int i = 0; i + 1 < names.size(); ++i) {
+        const int width = stored->value(names.at(i), -1).toInt();
+        if (width > 0)
+            m_table->setColumnWidth(i, width);
+    }
+}
+
+void DemoWindow::showSorted()
+{
+    if (m_model->rowCount() == 0)
+        return;
+    // A column without an index is sorted by the database over every row: the window says so before the
+    // rows of the new order are read.
+    const QString outcome = m_status->text();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    setStatus(QStringLiteral("正在排序…"), false);
+    m_status->repaint();
+    const int top = qMax(0, m_table->rowAt(0));
+    m_model->index(top, 0).data();
+    QApplication::restoreOverrideCursor();
+    setStatus(outcome, false);
+}
+
+void DemoWindow::sortByCurrentColumn(Qt::SortOrder order)
+{
+    const QModelIndex current = m_table->currentIndex();
+    const int column = current.isValid() ? current.column() : 0;
+    if (m_model->columnCount() == 0)
+        return;
+    m_table->sortByColumn(column, order);
 }
 
 void DemoWindow::setStatus(const QString &text, bool failure)
@@ -301,10 +527,18 @@ void DemoWindow::setStatus(const QString &text, bool failure)
 
 void DemoWindow::updateActions()
 {
-    m_rerun->setEnabled(m_current && rememberedFilter(*m_current).has_value());
+    for (QPushButton *b : std::as_const(m_queryButtons))
+        b->setEnabled(!m_building);
+    for (QAction *a : std::as_const(m_queryActions))
+        a->setEnabled(!m_building);
+    m_profile->setEnabled(!m_building);
+    m_rerun->setEnabled(!m_building && m_shown && rememberedFilter(*m_shown).has_value());
     const bool rows = m_model->columnCount() > 0;
     m_csv->setEnabled(rows);
     m_pdf->setEnabled(rows);
+    m_print->setEnabled(rows && m_reportPrinter);
+    for (QAction *a : std::as_const(m_resultActions))
+        a->setEnabled(rows);
 }
 
 void DemoWindow::copySelection()
@@ -325,7 +559,8 @@ bool DemoWindow::exportCsv(const QString &file)
 bool DemoWindow::exportPdf(const QString &file)
 {
     return exportTo(file, [this, &file](QString *error, const ResultExport::Progress &progress) {
-        return ResultExport::writePdf(*m_model, m_call->text(), lastFilter(), file, error, progress);
+        return ResultExport::writePdf(*m_model, resultTitle(), m_sqlStr->toPlainText(), file, error,
+                                      progress);
     });
 }
 
@@ -357,30 +592,128 @@ bool DemoWindow::exportTo(const QString &file,
 
 void DemoWindow::chooseExport(bool pdf)
 {
-    // Qt's own file dialog: the same on every desktop, and one a test can answer.
+    if (m_model->columnCount() == 0)
+        return;
+    // Qt's own file dialog: the same on every desktop, in Chinese with Qt's translation, and one a test can
+    // answer.
     QFileDialog dialog(this, pdf ? QStringLiteral("导出 PDF 报表") : QStringLiteral("导出 CSV"));
     dialog.setObjectName(QStringLiteral("exportDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("CSV (*.csv)"));
+    dialog.setNameFilter(pdf ? QStringLiteral("PDF 报表 (*.pdf)") : QStringLiteral("CSV 文件 (*.csv)"));
     dialog.setDefaultSuffix(pdf ? QStringLiteral("pdf") : QStringLiteral("csv"));
-    if (m_current)
-        dialog.selectFile(m_current->callText().replace(u' ', u'-'));
+    dialog.setProxyModel(new ChineseFileSizes(&dialog));
+    const std::unique_ptr<QSettings> stored = settings();
+    const QString folder = stored->value(QLatin1String(kExportFolderKey)).toString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        dialog.setDirectory(folder);
+    dialog.selectFile(defaultFileName() + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".csv")));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString file = dialog.selectedFiles().constFirst();
+    stored->setValue(QLatin1String(kExportFolderKey), QFileInfo(file).absolutePath());
     if (pdf)
         exportPdf(file);
     else
         exportCsv(file);
 }
 
+void DemoWindow::setReportPrinter(ReportPrinter printer)
+{
+    m_reportPrinter = std::move(printer);
+    updateActions();
+}
+
+void DemoWindow::printPreview()
+{
+    if (!m_reportPrinter || m_model->columnCount() == 0)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(resultTitle());
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("printPreview"));
+    preview.setWindowTitle(QStringLiteral("打印预览 - ") + resultTitle());
+    QString error;
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &error](QPrinter *target) {
+        m_reportPrinter(target, *m_model, resultTitle(), m_sqlStr->toPlainText(), &error);
+    });
+    preview.exec();
+    if (!error.isEmpty())
+        setStatus(QStringLiteral("打印失败: ") + error, true);
+}
+
 void DemoWindow::changeProfile(int index)
+{
+    selectProfile(index);
+    settings()->setValue(QLatin1String(kProfileKey), m_profile->itemData(index).toString());
+}
+
+void DemoWindow::selectProfile(int index)
 {
     // Every dialog reads seal.ini when it loads; the component's own record decides PJSBRZ and is read when
     // the component is created, so the component is created again.
+    m_profile->setCurrentIndex(index);
     m_tarnex->config().SetIniData(QStringLiteral("USER"), QStringLiteral("MODE"),
                                   m_profile->itemData(index).toString(), QStringLiteral("SEAL.INI"));
     m_tarnex = std::make_unique<CTarnex>();
     setStatus(QStringLiteral("银行类型已改为 ") + m_profile->itemText(index), false);
+}
+
+void DemoWindow::applyRememberedProfile()
+{
+    const int index = m_profile->findData(settings()->value(QLatin1String(kProfileKey)).toString());
+    if (index >= 0 && index != m_profile->currentIndex())
+        selectProfile(index);
+}
+
+void DemoWindow::buildDatabase(DemoDatabase &demo)
+{
+    if (m_building)
+        return;
+    m_building = true;
+    m_stopBuild = false;
+    m_buildProgress->setValue(0);
+    m_buildProgress->show();
+    setStatus(QStringLiteral("正在建立演示数据库 (业务日志 %1 行), 建好后即可查询…").arg(demo.businessRows()),
+              false);
+    updateActions();
+    // A connection of the thread's own writes the file; the window only hears how far it got.
+    m_buildThread.reset(QThread::create([this, &demo] {
+        const bool ok = demo.build([this](qint64 done, qint64 total) {
+            const int permille = int(done * 1000 / qMax<qint64>(1, total));
+            QMetaObject::invokeMethod(
+                this, [this, permille] { m_buildProgress->setValue(permille); }, Qt::QueuedConnection);
+            return !m_stopBuild.load();
+        });
+        const QString error = demo.errorText();
+        QMetaObject::invokeMethod(
+            this, [this, ok, error] { buildFinished(ok, error); }, Qt::QueuedConnection);
+    }));
+    m_buildThread->start();
+}
+
+void DemoWindow::buildFinished(bool ok, const QString &error)
+{
+    if (m_buildThread) {
+        m_buildThread->wait();
+        m_buildThread.reset();
+    }
+    m_building = false;
+    m_buildProgress->hide();
+    setStatus(ok ? QStringLiteral("演示数据库已建好, 请选择一种查询")
+                 : QStringLiteral("演示数据库建立失败: ") + error,
+              !ok);
+    updateActions();
+    emit databaseReady(ok, error);
+}
+
+void DemoWindow::stopBuild()
+{
+    if (!m_buildThread)
+        return;
+    m_stopBuild = true;
+    m_buildThread->wait();
+    m_buildThread.reset();
+    m_building = false;
 }

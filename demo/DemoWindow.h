@@ -6,22 +6,31 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class CTarnex;
+class DemoDatabase;
 class PagedSqlModel;
 class QAction;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class QPrinter;
+class QProgressBar;
+class QPushButton;
+class QSettings;
+class QSplitter;
 class QTableView;
+class QThread;
 class StatisticsChart;
 
 /// The demo host's log browser: one button per query, the filter text the component returned, the host's
-/// statement and its rows, read as the view scrolls, sortable, copied and exported; the statistics also as a
-/// chart.
+/// statement and its rows, read as the view scrolls, sortable, copied, exported and printed; the statistics
+/// also as a chart. The window's layout, the column widths, the export folder and the bank profile are
+/// remembered between runs (settings()).
 class DemoWindow : public QMainWindow
 {
     Q_OBJECT
@@ -31,19 +40,25 @@ public:
     explicit DemoWindow(const QString &folder, QWidget *parent = nullptr);
     ~DemoWindow() override;
 
-    /// Calls the component for kind (a modal dialog opens) and shows the outcome.
+    /// Calls the component for kind (a modal dialog opens) and shows the outcome. A cancelled dialog (or one
+    /// that fails) leaves the result shown before, and its title, as they were.
     void runQuery(const QueryKind &kind);
-    /// Runs the filter the last query of the current kind returned again, without its dialog.
+    /// Runs the filter of the result shown again, without its dialog.
     void rerun();
     /// Shows what the host does with filter, a query's SQLStr: its statement and rows (and for the
     /// statistics the chart), as after runQuery.
     void showFilter(const QueryKind &kind, const QString &filter);
 
-    /// The last query's SQLStr and the outcome line shown under it.
+    /// The SQLStr the last query returned (empty when it was cancelled) and the outcome line shown for it.
     QString lastFilter() const;
     QString lastOutcome() const;
     /// The SQLStr the last query of kind returned while the demo runs (nothing before its first result).
     std::optional<QString> rememberedFilter(const QueryKind &kind) const;
+    /// The query whose rows the window shows (nothing before the first result), and its title in words.
+    std::optional<QueryKind> shownQuery() const { return m_shown; }
+    QString resultTitle() const;
+    /// The file name an export of the result proposes, without folder and suffix: the title and the day.
+    QString defaultFileName() const;
 
     /// Every row of the current result to file; false with the reason in the status line.
     bool exportCsv(const QString &file);
@@ -51,24 +66,59 @@ public:
     /// The selected cells of the table to the clipboard as tab-separated text.
     void copySelection();
 
+    /// Draws the result shown on a printer: the report's own code, handed the rows, the result's title and
+    /// its filter text. Until one is set, printing is not offered.
+    using ReportPrinter = std::function<bool(QPrinter *printer, const PagedSqlModel &model,
+                                             const QString &title, const QString &filter, QString *error)>;
+    void setReportPrinter(ReportPrinter printer);
+    /// The print preview of the result shown (QPrintPreviewDialog), from which it is printed.
+    void printPreview();
+
+    /// Builds demo's database on a thread of its own while the window stands, with a progress bar in the
+    /// status bar; no query can start until databaseReady(). demo must outlive the window; closing the
+    /// window stops the build (and leaves no database).
+    void buildDatabase(DemoDatabase &demo);
+    bool isBuilding() const { return m_building; }
+
+    /// Selects the bank profile chosen in the last run, for a demo folder whose seal.ini was just written.
+    void applyRememberedProfile();
+
+    /// The demo's settings: an INI file of the user (~/.config/tarnex/tarnex-demo.ini on Linux; tests point
+    /// QSettings::setPath at a folder of their own).
+    static std::unique_ptr<QSettings> settings();
+
 signals:
     /// After every query, started by a button, the menu, the command line or rerun: "call: SQLStr=[...]
     /// outcome".
     void queryFinished(const QString &line);
+    /// The database of buildDatabase() is ready (ok) or could not be built (error says why).
+    void databaseReady(bool ok, const QString &error);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void showOutcome(const QueryKind &kind);
-    void showRows(const QueryKind &kind, const QString &statement);
+    bool showRows(const QueryKind &kind, const QString &statement);
     void setStatus(const QString &text, bool failure);
     void changeProfile(int index);
+    void selectProfile(int index);
     void chooseExport(bool pdf);
     bool exportTo(const QString &file,
                   const std::function<bool(QString *error, const ResultExport::Progress &progress)> &write);
     void finish(const QueryKind &kind);
     void updateActions();
+    void sortByCurrentColumn(Qt::SortOrder order);
+    void showSorted();
+    void rememberColumnWidth(int section, int width);
+    void restoreColumnWidths();
+    void buildFinished(bool ok, const QString &error);
+    void stopBuild();
+    void saveSettings();
 
     std::unique_ptr<CTarnex> m_tarnex;
-    std::optional<QueryKind> m_current;
+    std::optional<QueryKind> m_shown;
+    QString m_lastFilter;
     QHash<QString, QString> m_remembered; // call text -> last SQLStr
     QComboBox *m_profile = nullptr;
     QLabel *m_call = nullptr;
@@ -76,10 +126,22 @@ private:
     QPlainTextEdit *m_statement = nullptr;
     QLabel *m_status = nullptr;
     QLabel *m_folder = nullptr;
+    QProgressBar *m_buildProgress = nullptr;
+    QSplitter *m_split = nullptr;
     QTableView *m_table = nullptr;
     PagedSqlModel *m_model = nullptr;
     StatisticsChart *m_chart = nullptr;
+    QList<QPushButton *> m_queryButtons;
+    QList<QAction *> m_queryActions;
     QAction *m_rerun = nullptr;
     QAction *m_csv = nullptr;
     QAction *m_pdf = nullptr;
+    QAction *m_print = nullptr;
+    QList<QAction *> m_resultActions;
+    ReportPrinter m_reportPrinter;
+    bool m_sizingColumns = false;
+    bool m_building = false;
+    bool m_settingsSaved = false;
+    std::atomic<bool> m_stopBuild{false};
+    std::unique_ptr<QThread> m_buildThread;
 };

@@ -83,7 +83,9 @@ void HeadlessOperator::look()
 void HeadlessOperator::answerMessage(QWidget *widget)
 {
     auto *box = static_cast<QMessageBox *>(widget);
-    QAbstractButton *answer = box->defaultButton();
+    QAbstractButton *answer = m_answerYes ? box->button(QMessageBox::Yes) : nullptr;
+    if (!answer)
+        answer = box->defaultButton();
     if (!answer)
         answer = box->button(QMessageBox::Ok);
     if (!answer)

@@ -24,6 +24,8 @@ public:
     /// Ends the run after limitMs: open windows are closed, timedOut() is emitted; if the program is still
     /// running two seconds later it exits with code 3.
     void startTimeLimit(int limitMs);
+    /// Answers a question (a box with 是) with 是 instead of its default button.
+    void setAnswerYes(bool yes) { m_answerYes = yes; }
 
     /// The picture of the screen with the dialog (on the offscreen platform the dialog painted over its
     /// window).
@@ -44,4 +46,5 @@ private:
     QSet<QWidget *> m_confirmed;
     QPointer<QWidget> m_seen;
     int m_lookedAt = 0;
+    bool m_answerYes = false;
 };

@@ -91,11 +91,12 @@ std::optional<QueryKind> QueryKind::fromArguments(const QStringList &arguments)
         QueryKind general = *std::find_if(
             all().begin(), all().end(), [](const QueryKind &k) { return k.code == QLatin1String("PTFHRZ"); });
         general.code = argument;
+        general.caption = QStringLiteral("日志 ") + argument;
         return general;
     }
     if (member == QLatin1String("showComplexEx")) {
         QueryKind ex = kind("", Member::showComplexEx, "", "yjreqlog");
-        ex.caption = argument;
+        ex.caption = QStringLiteral("申请日志 ") + argument;
         ex.code = argument;
         return ex;
     }
@@ -117,6 +118,11 @@ QString QueryKind::callText() const
     if (member == Member::showDate)
         return memberName();
     return memberName() + QLatin1Char(' ') + code;
+}
+
+QString QueryKind::title() const
+{
+    return caption.isEmpty() ? callText() : caption;
 }
 
 bool QueryKind::isSimple() const

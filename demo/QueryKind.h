@@ -40,6 +40,9 @@ public:
     QString memberName() const;
     /// The call as the command line writes it ("showComplex YWRZ", "showAcc 19").
     QString callText() const;
+    /// The query's name in words as operators know it (验印日志, 按行员查询): the title of its result, its
+    /// report and the default name of its files. The call stays in the outcome line and the tooltips.
+    QString title() const;
     /// True when the member is a simple one-field member (its filter reads the business log).
     bool isSimple() const;
     /// True for the seal result statistics, whose filter is a complete statement.

@@ -1,5 +1,6 @@
 // The demo host: a small log browser over the sample database of its demo folder.
-//   tarnex-demo [--screenshot PREFIX] [--business-rows N] [--time-limit SECONDS] [MEMBER [ARG] | none]
+//   tarnex-demo [--screenshot PREFIX] [--business-rows N] [--time-limit SECONDS] [--answer default|yes]
+//               [MEMBER [ARG] | none]
 // MEMBER [ARG] is the query opened at start (default: showComplex YWRZ; "none" opens none). Every query's
 // SQLStr and outcome are printed. Headless (--screenshot, or the offscreen platform) the demo answers its
 // own dialogs: see HeadlessOperator.
@@ -10,17 +11,20 @@
 #include "QueryKind.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QStyleFactory>
 #include <QTextStream>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 constexpr int kDefaultTimeLimitSeconds = 30;
 
 const char kUsage[] = "usage: tarnex-demo [--screenshot PREFIX] [--business-rows N] [--time-limit SECONDS] "
+                      "[--answer default|yes] "
                       "[showClerk|showAcc|showBranch|ShowYJK LEN | showDate | showComplex CODE | "
                       "showComplexEx CODE | none]\n";
 
@@ -58,6 +62,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    QElapsedTimer started;
+    started.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarnex-demo"));
     // Fusion draws the keyboard focus on buttons and fields on every platform.
@@ -70,6 +76,7 @@ int main(int argc, char **argv)
     QString screenshot;
     int businessRows = DemoDatabase::kDefaultBusinessRows;
     int timeLimit = kDefaultTimeLimitSeconds;
+    bool answerYes = false;
     while (args.size() >= 2 && args.first().startsWith(QLatin1String("--"))) {
         const QString option = args.takeFirst();
         const QString value = args.takeFirst();
@@ -80,6 +87,9 @@ int main(int argc, char **argv)
             businessRows = value.toInt(&ok);
         else if (option == QLatin1String("--time-limit"))
             timeLimit = value.toInt(&ok);
+        else if (option == QLatin1String("--answer") &&
+                 (value == QLatin1String("yes") || value == QLatin1String("default")))
+            answerYes = value == QLatin1String("yes");
         else
             ok = false;
         if (!ok || businessRows < 1 || timeLimit < 1) {
@@ -98,52 +108,80 @@ int main(int argc, char **argv)
         }
     }
 
-    // The demo folder first: the component reads seal.ini through CONVERT.INI when CTarnex is created.
+    // The demo folder first: the component reads seal.ini through CONVERT.INI when CTarnex is created. The
+    // database, which takes a while for a large log, is built while the window stands.
     DemoDatabase demo;
     demo.setBusinessRows(businessRows);
-    if (!demo.prepare()) {
+    if (!demo.prepareFolder()) {
         err << "tarnex-demo: " << demo.errorText() << "\n";
         return 1;
     }
     demo.activate();
-    out << "tarnex-demo: " << (demo.builtDatabase() ? "created " : "using ") << demo.databasePath() << "\n";
-    out.flush();
 
     DemoWindow window(demo.folder());
+    if (demo.createdSealIni())
+        window.applyRememberedProfile();
     QObject::connect(&window, &DemoWindow::queryFinished, [&out](const QString &line) {
         out << line << "\n";
         out.flush();
     });
     window.show();
+    QTimer::singleShot(0, &window, [&out, &started] {
+        out << "tarnex-demo: window open after " << started.elapsed() << " ms\n";
+        out.flush();
+    });
 
     const bool headless =
         !screenshot.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen");
-    if (!headless) {
-        if (start)
-            QTimer::singleShot(0, &window, [&window, start] { window.runQuery(*start); });
-        return app.exec();
-    }
-
     const QString prefix = screenshot.isEmpty() ? QString() : screenshot + u'-' + pictureTag(start);
-    HeadlessOperator operatorStandIn(prefix.isEmpty() ? QString() : prefix + QStringLiteral("-dialog.png"),
-                                     out);
+    std::unique_ptr<HeadlessOperator> operatorStandIn;
     bool timedOut = false;
-    QObject::connect(&operatorStandIn, &HeadlessOperator::timedOut, [&timedOut] { timedOut = true; });
-    operatorStandIn.startTimeLimit(timeLimit * 1000);
-    auto pictureAndQuit = [&window, prefix] {
+    // What follows once the database is there: the query of the command line, and headless the stand-in
+    // operator, the pictures and the end.
+    const auto begin = [&] {
+        if (!headless) {
+            if (start)
+                window.runQuery(*start);
+            return;
+        }
+        operatorStandIn = std::make_unique<HeadlessOperator>(
+            prefix.isEmpty() ? QString() : prefix + QStringLiteral("-dialog.png"), out);
+        QObject::connect(operatorStandIn.get(), &HeadlessOperator::timedOut,
+                         [&timedOut] { timedOut = true; });
+        operatorStandIn->setAnswerYes(answerYes);
+        operatorStandIn->startTimeLimit(timeLimit * 1000);
+        if (start)
+            window.runQuery(*start);
         QTimer::singleShot(300, &window, [&window, prefix] {
             if (!prefix.isEmpty())
                 window.grab().save(prefix + QStringLiteral("-window.png"));
             QApplication::quit();
         });
     };
-    QTimer::singleShot(0, &window, [&window, start, pictureAndQuit] {
-        if (start)
-            window.runQuery(*start);
-        pictureAndQuit();
-    });
+    if (demo.needsBuild()) {
+        out << "tarnex-demo: building " << demo.databasePath() << " (" << businessRows
+            << " business log rows) with the window open\n";
+        out.flush();
+        QObject::connect(&window, &DemoWindow::databaseReady, &window, [&](bool ok, const QString &error) {
+            if (!ok) {
+                err << "tarnex-demo: " << error << "\n";
+                err.flush();
+                QApplication::exit(1);
+                return;
+            }
+            out << "tarnex-demo: created " << demo.databasePath() << "\n";
+            out.flush();
+            begin();
+        });
+        window.buildDatabase(demo);
+    } else {
+        out << "tarnex-demo: using " << demo.databasePath() << "\n";
+        out.flush();
+        QTimer::singleShot(0, &window, begin);
+    }
+
     const int code = app.exec();
-    if (!prefix.isEmpty()) {
+    if (!prefix.isEmpty() && code == 0) {
         out << "tarnex-demo: pictures " << (start ? prefix + QStringLiteral("-dialog.png and ") : QString())
             << prefix << "-window.png\n";
     }

@@ -16,8 +16,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,16 +28,26 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QUuid>
+#include <QWidgetAction>
 #include <QtTest/QtTest>
 
 #include <map>
@@ -126,6 +139,15 @@ private slots:
     void statisticsShowTheirRowsAndAChartPerOperator();
     void statusBarKeepsTheFolderAfterTheMenu();
     void messageBoxButtonsReadChinese();
+    void cancelledQueryLeavesTheResultAsItWas_data();
+    void cancelledQueryLeavesTheResultAsItWas();
+    void resultsAndMenusNameTheLogInWords();
+    void layoutColumnsExportFolderAndProfileAreRemembered();
+    void everyActionIsReachableFromTheKeyboard();
+    void windowFitsSmallScreens();
+    void fileDialogReadsChinese();
+    void windowStandsWhileTheDatabaseIsBuilt();
+    void closingDuringTheBuildStopsItAndLeavesNoDatabase();
 
 private:
     QTableView *table() const { return m_window->findChild<QTableView *>(QStringLiteral("rows")); }
@@ -142,6 +164,8 @@ private:
 void DemoBrowserTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // The window's settings go to a file of the test, never to the user's own.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QDir(m_dir.path()).filePath("settings"));
     QString error;
     m_demo = DemoSample::prepare(m_dir.path(), &error);
     QVERIFY2(m_demo, qPrintable(error));
@@ -157,6 +181,7 @@ void DemoBrowserTest::init()
 void DemoBrowserTest::cleanup()
 {
     m_window.reset();
+    DemoWindow::settings()->clear();
 }
 
 void DemoBrowserTest::showBusinessLog()
@@ -343,13 +368,16 @@ void DemoBrowserTest::lastConditionsRunAgainAndEveryOutcomeIsReported()
     QCOMPARE(outcomes.at(0).at(0).toString(),
              QStringLiteral("showAcc 19: SQLStr=[ Where AccNo like '201%'] 共 %1 行").arg(found));
 
-    // Cancelled: the window says so in Chinese; the remembered conditions stay.
+    // Cancelled: the window says so in Chinese; the rows shown and the remembered conditions stay.
     ModalDriver::onNextModal(
         [](QWidget *d) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape); });
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(ModalDriver::reactivate(m_window.get()));
     QCOMPARE(outcomes.size(), 2);
-    QCOMPARE(outcomes.at(1).at(0).toString(), QStringLiteral("showAcc 19: SQLStr=[] 已取消"));
+    QCOMPARE(
+        outcomes.at(1).at(0).toString(),
+        QStringLiteral("showAcc 19: SQLStr=[] 已取消, 仍显示上一次的结果 (按帐号查询, 共 %1 行)").arg(found));
+    QCOMPARE(model()->rowCount(), found);
     QCOMPARE(m_window->rememberedFilter(call("showAcc", "19")), QStringLiteral(" Where AccNo like '201%'"));
     QVERIFY(!m_window->rememberedFilter(call("showDate")));
 
@@ -439,6 +467,451 @@ void DemoBrowserTest::messageBoxButtonsReadChinese()
     QVERIFY(box.button(QMessageBox::Yes)->text().startsWith(QStringLiteral("是")));
     QVERIFY(box.button(QMessageBox::No)->text().startsWith(QStringLiteral("否")));
     QVERIFY(box.button(QMessageBox::Cancel)->text().startsWith(QStringLiteral("取消")));
+}
+
+void DemoBrowserTest::cancelledQueryLeavesTheResultAsItWas_data()
+{
+    QTest::addColumn<QString>("call");
+    for (const QueryKind &kind : QueryKind::all())
+        QTest::newRow(qPrintable(kind.callText())) << kind.callText();
+}
+
+// The business log is shown; another query's dialog is opened and cancelled with Esc (the log without a
+// dialog opens none): the rows, their statement and filter, and the result's title stay as they were.
+void DemoBrowserTest::cancelledQueryLeavesTheResultAsItWas()
+{
+    QFETCH(QString, call);
+    const QueryKind kind = *QueryKind::fromArguments(call.split(u' '));
+    showBusinessLog();
+    auto *sqlStr = m_window->findChild<QPlainTextEdit *>(QStringLiteral("sqlStr"));
+    auto *statement = m_window->findChild<QPlainTextEdit *>(QStringLiteral("statement"));
+    auto *title = m_window->findChild<QLabel *>(QStringLiteral("call"));
+    QVERIFY(sqlStr && statement && title);
+    const QString filterBefore = sqlStr->toPlainText();
+    const QString statementBefore = statement->toPlainText();
+    const QString windowTitle = m_window->windowTitle();
+    QCOMPARE(title->text(), QStringLiteral("业务日志"));
+    const QString shownRow = model()->index(7, 2).data().toString();
+
+    QSignalSpy outcomes(m_window.get(), &DemoWindow::queryFinished);
+    const bool opensADialog = kind.code != QLatin1String("YZXCLRZ");
+    QString opened;
+    if (opensADialog) {
+        ModalDriver::onNextModal([&opened](QWidget *d) {
+            opened = d->objectName();
+            // Esc, as an operator cancels; a dialog whose field keeps the key is closed by its title bar.
+            QTest::keyClick(d, Qt::Key_Escape);
+            QTimer::singleShot(200, d, &QWidget::close);
+        });
+    }
+    m_window->runQuery(kind);
+    QVERIFY(ModalDriver::reactivate(m_window.get()));
+    QCOMPARE(!opened.isEmpty(), opensADialog);
+
+    QCOMPARE(model()->rowCount(), 400);
+    QCOMPARE(model()->index(7, 2).data().toString(), shownRow);
+    QCOMPARE(sqlStr->toPlainText(), filterBefore);
+    QCOMPARE(statement->toPlainText(), statementBefore);
+    QCOMPARE(title->text(), QStringLiteral("业务日志"));
+    QCOMPARE(m_window->windowTitle(), windowTitle);
+    QCOMPARE(m_window->resultTitle(), QStringLiteral("业务日志"));
+    QCOMPARE(outcomes.size(), 1);
+    const QString line = outcomes.at(0).at(0).toString();
+    QVERIFY2(line.startsWith(kind.callText() + QStringLiteral(": SQLStr=[")), qPrintable(line));
+    QVERIFY2(line.endsWith(QStringLiteral("仍显示上一次的结果 (业务日志, 共 400 行)")), qPrintable(line));
+    if (opensADialog)
+        QVERIFY2(line.contains(QStringLiteral("SQLStr=[] 已取消")), qPrintable(line));
+    // F5 runs what is shown, the business log, again.
+    QSignalSpy again(m_window.get(), &DemoWindow::queryFinished);
+    m_window->rerun();
+    QCOMPARE(again.size(), 1);
+    QVERIFY2(again.at(0).at(0).toString().startsWith(QStringLiteral("showComplex YWRZ: ")),
+             qPrintable(again.at(0).at(0).toString()));
+}
+
+void DemoBrowserTest::resultsAndMenusNameTheLogInWords()
+{
+    // The menu's entries and the buttons read the logs' names; the call is the tooltip.
+    QMenu *queries = nullptr;
+    for (QAction *a : m_window->menuBar()->actions())
+        if (a->text() == QStringLiteral("查询(&Q)"))
+            queries = a->menu();
+    QVERIFY(queries);
+    int entries = 0;
+    for (QAction *a : queries->actions()) {
+        if (a->isSeparator())
+            continue;
+        ++entries;
+        const std::optional<QueryKind> kind = QueryKind::fromArguments(a->toolTip().split(u' '));
+        QVERIFY2(kind && kind->callText() == a->toolTip(), qPrintable(a->toolTip()));
+        QVERIFY2(a->text().startsWith(kind->title() + QStringLiteral("(&")), qPrintable(a->text()));
+        QVERIFY2(!a->text().contains(QLatin1String("show"), Qt::CaseInsensitive), qPrintable(a->text()));
+    }
+    QCOMPARE(entries, int(QueryKind::all().size()));
+    auto *button = m_window->findChild<QPushButton *>(QStringLiteral("query_showComplexYYRZ"));
+    QVERIFY(button);
+    QVERIFY2(button->text().startsWith(QStringLiteral("验印日志")), qPrintable(button->text()));
+    QCOMPARE(button->toolTip(), QStringLiteral("showComplex YYRZ"));
+    QCOMPARE(call("showClerk", "4").title(), QStringLiteral("按行员查询"));
+
+    ModalDriver::onNextModal(clickOk);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(ModalDriver::reactivate(m_window.get()));
+    QVERIFY2(status()->text().startsWith(QStringLiteral("共 ")), qPrintable(status()->text()));
+    auto *title = m_window->findChild<QLabel *>(QStringLiteral("call"));
+    QCOMPARE(title->text(), QStringLiteral("验印日志"));
+    QCOMPARE(title->toolTip(), QStringLiteral("showComplex YYRZ"));
+    QVERIFY(m_window->windowTitle().startsWith(QStringLiteral("验印日志")));
+    const QString name = QStringLiteral("验印日志 ") + QDate::currentDate().toString(Qt::ISODate);
+    QCOMPARE(m_window->defaultFileName(), name);
+
+    // The export proposes the name in words, and the report carries it as its title.
+    const QString pdf = QDir(m_dir.path()).filePath(QStringLiteral("named.pdf"));
+    QString proposed;
+    ModalDriver::onNextModal([&proposed, pdf](QWidget *dialog) {
+        QTimer::singleShot(5000, dialog, &QWidget::close);
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QVERIFY(edit && buttons);
+        proposed = edit->text();
+        edit->setFocus();
+        edit->selectAll();
+        QApplication::clipboard()->setText(pdf);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseClick(buttons->buttons().first(), Qt::LeftButton);
+    });
+    QTest::mouseClick(m_window->findChild<QToolButton *>(QStringLiteral("exportPdfButton")), Qt::LeftButton);
+    QVERIFY(ModalDriver::reactivate(m_window.get()));
+    QCOMPARE(proposed, name + QStringLiteral(".pdf"));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString words = QStringLiteral("验印日志");
+    QByteArray utf16;
+    for (const QChar c : words)
+        utf16.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+    QVERIFY2(bytes.contains(utf16) || bytes.contains(utf16.toHex().toUpper()) ||
+                 bytes.contains(utf16.toHex()),
+             "the report's title is not the log's name");
+    QVERIFY(!bytes.contains("showComplex YYRZ"));
+}
+
+void DemoBrowserTest::layoutColumnsExportFolderAndProfileAreRemembered()
+{
+    const QueryKind statistics = call("showComplex", "SEALRESULTSTAT");
+    m_window->resize(1100, 640);
+    m_window->showFilter(statistics, QString::fromUtf8(kStatisticsSqlite));
+    auto *split = m_window->findChild<QSplitter *>(QStringLiteral("resultSplit"));
+    QVERIFY(split);
+    split->setSizes({620, 300});
+    QApplication::processEvents();
+    const QList<int> sizes = split->sizes();
+    showBusinessLog();
+    const int accno = columnNamed(*model(), "ACCNO");
+    table()->horizontalHeader()->resizeSection(accno, 333);
+
+    // The export's folder, through the file dialog.
+    const QString folder = QDir(m_dir.path()).filePath(QStringLiteral("exports"));
+    QVERIFY(QDir().mkpath(folder));
+    ModalDriver::onNextModal([folder](QWidget *dialog) {
+        QTimer::singleShot(5000, dialog, &QWidget::close);
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QVERIFY(edit && buttons);
+        edit->setFocus();
+        edit->selectAll();
+        QApplication::clipboard()->setText(QDir(folder).filePath(QStringLiteral("rows.csv")));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseClick(buttons->buttons().first(), Qt::LeftButton);
+    });
+    QTest::keyClick(m_window.get(), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(ModalDriver::reactivate(m_window.get()));
+    QVERIFY2(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("rows.csv"))),
+             qPrintable(status()->text()));
+
+    // The bank profile, with the keyboard.
+    auto *profile = m_window->findChild<QComboBox *>(QStringLiteral("profile"));
+    profile->setFocus(Qt::TabFocusReason);
+    while (profile->currentData().toString() != QLatin1String("PROFILE38"))
+        QTest::keyClick(profile, Qt::Key_Down);
+    const QSize size = m_window->size();
+    m_window->close();
+    m_window.reset();
+
+    // The next run: the same size, split and column width, the folder offered again; a new demo folder
+    // gets the profile chosen last.
+    QString error;
+    const std::unique_ptr<DemoDatabase> fresh =
+        DemoSample::prepare(QDir(m_dir.path()).filePath(QStringLiteral("fresh")), &error);
+    QVERIFY2(fresh && fresh->createdSealIni(), qPrintable(error));
+    m_window = std::make_unique<DemoWindow>(fresh->folder());
+    m_window->applyRememberedProfile();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(m_window->size(), size);
+    QCOMPARE(m_window->findChild<QComboBox *>(QStringLiteral("profile"))->currentData().toString(),
+             QStringLiteral("PROFILE38"));
+    QFile ini(fresh->sealIniPath());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().contains("MODE=PROFILE38"));
+    m_window->showFilter(statistics, QString::fromUtf8(kStatisticsSqlite));
+    QApplication::processEvents();
+    QCOMPARE(m_window->findChild<QSplitter *>(QStringLiteral("resultSplit"))->sizes(), sizes);
+    m_window->showFilter(call("showComplex", "YWRZ"), QStringLiteral(" where 1 = 1"));
+    QCOMPARE(table()->columnWidth(columnNamed(*model(), "ACCNO")), 333);
+    QString offered;
+    ModalDriver::onNextModal([&offered](QWidget *dialog) {
+        offered = static_cast<QFileDialog *>(dialog)->directory().absolutePath();
+        dialog->close();
+    });
+    QTest::keyClick(m_window.get(), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(ModalDriver::reactivate(m_window.get()));
+    QCOMPARE(offered, QDir(folder).absolutePath());
+
+    // The other tests' folder keeps its own profile.
+    m_window.reset();
+    m_demo->activate();
+    QFile own(m_demo->sealIniPath());
+    QVERIFY(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    own.write(DemoDatabase::sealIniText());
+}
+
+void DemoBrowserTest::everyActionIsReachableFromTheKeyboard()
+{
+    // Every button has its own access key; every menu and entry has one or a shortcut; every tool of the
+    // toolbar is also in a menu.
+    QSet<QChar> keys;
+    for (QPushButton *b : m_window->findChildren<QPushButton *>()) {
+        const qsizetype amp = b->text().indexOf(u'&');
+        QVERIFY2(amp >= 0 && amp + 1 < b->text().size(), qPrintable(b->text()));
+        const QChar key = b->text().at(amp + 1).toUpper();
+        QVERIFY2(!keys.contains(key), qPrintable(b->text()));
+        keys.insert(key);
+    }
+    QSet<QAction *> inMenus;
+    for (QAction *top : m_window->menuBar()->actions()) {
+        QVERIFY2(top->text().contains(u'&'), qPrintable(top->text()));
+        QVERIFY2(!keys.contains(top->text().at(top->text().indexOf(u'&') + 1).toUpper()),
+                 qPrintable(top->text()));
+        for (QAction *a : top->menu()->actions()) {
+            inMenus.insert(a);
+            QVERIFY2(a->isSeparator() || a->text().contains(u'&') || !a->shortcut().isEmpty(),
+                     qPrintable(a->text()));
+        }
+    }
+    auto *tools = m_window->findChild<QToolBar *>(QStringLiteral("tools"));
+    for (QAction *a : tools->actions())
+        QVERIFY2(a->isSeparator() || qobject_cast<QWidgetAction *>(a) || inMenus.contains(a),
+                 qPrintable(a->text()));
+
+    // Alt+1 opens the first query's dialog.
+    QString opened;
+    ModalDriver::onNextModal([&opened](QWidget *d) {
+        opened = d->objectName();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape);
+    });
+    QTest::keyClick(m_window.get(), Qt::Key_1, Qt::AltModifier);
+    // The access key presses the button as a click would, after the press shows.
+    QTRY_VERIFY2(!opened.isEmpty(), "Alt+1 opened no dialog");
+    QVERIFY(ModalDriver::reactivate(m_window.get()));
+
+    // Alt+B reaches the bank type box.
+    QTest::keyClick(m_window.get(), Qt::Key_B, Qt::AltModifier);
+    QTRY_VERIFY(m_window->findChild<QComboBox *>(QStringLiteral("profile"))->hasFocus());
+
+    // F5 runs the result shown again; F6 goes to the table, whose columns sort from its menu.
+    showBusinessLog();
+    QSignalSpy outcomes(m_window.get(), &DemoWindow::queryFinished);
+    QTest::keyClick(m_window.get(), Qt::Key_F5);
+    QCOMPARE(outcomes.size(), 1);
+    QVERIFY(outcomes.at(0).at(0).toString().startsWith(QStringLiteral("showComplex YWRZ: ")));
+    QTest::keyClick(m_window.get(), Qt::Key_F6);
+    QVERIFY(table()->hasFocus());
+    const int accno = columnNamed(*model(), "ACCNO");
+    for (int i = 0; i < accno; ++i)
+        QTest::keyClick(table(), Qt::Key_Right);
+    QCOMPARE(table()->currentIndex().column(), accno);
+    auto *descending = m_window->findChild<QAction *>(QStringLiteral("sortDescending"));
+    QVERIFY(descending && inMenus.contains(descending));
+    descending->trigger();
+    QCOMPARE(model()->sortColumn(), QStringLiteral("ACCNO"));
+    QCOMPARE(model()->sortOrder(), Qt::DescendingOrder);
+
+    // Ctrl+E and Ctrl+Shift+E open the exports, Ctrl+P the print preview of the report's own drawing.
+    for (const auto &[modifiers, expected] :
+         {std::pair{Qt::KeyboardModifiers(Qt::ControlModifier), QStringLiteral("导出 CSV")},
+          std::pair{Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier),
+                    QStringLiteral("导出 PDF 报表")}}) {
+        QString seen;
+        ModalDriver::onNextModal([&seen](QWidget *d) {
+            seen = d->windowTitle();
+            d->close();
+        });
+        QTest::keyClick(m_window.get(), Qt::Key_E, modifiers);
+        QVERIFY(ModalDriver::reactivate(m_window.get()));
+        QCOMPARE(seen, expected);
+    }
+    auto *print = m_window->findChild<QAction *>(QStringLiteral("print"));
+    QVERIFY(print && !print->isEnabled());
+    int drawn = 0;
+    QString drawnTitle;
+    m_window->setReportPrinter(
+        [&](QPrinter *, const PagedSqlModel &rows, const QString &title, const QString &, QString *) {
+            ++drawn;
+            drawnTitle = title;
+            return rows.rowCount() == 400;
+        });
+    QVERIFY(print->isEnabled());
+    bool preview = false;
+    ModalDriver::onNextModal([&preview](QWidget *d) {
+        preview = qobject_cast<QPrintPreviewDialog *>(d) != nullptr;
+        d->close();
+    });
+    QTest::keyClick(m_window.get(), Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(ModalDriver::reactivate(m_window.get()));
+    QVERIFY(preview);
+    QVERIFY(drawn >= 1);
+    QCOMPARE(drawnTitle, QStringLiteral("业务日志"));
+}
+
+// 1366 x 768, and 1600 x 1000 at 150 % (1066 x 666 to lay out): the window's least size fits both; the query
+// buttons scroll in their panel.
+void DemoBrowserTest::windowFitsSmallScreens()
+{
+    const QSize least = m_window->minimumSizeHint().expandedTo(m_window->minimumSize());
+    QVERIFY2(least.height() < 600 && least.width() < 1000,
+             qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+    m_window->resize(least.width(), 560);
+    QApplication::processEvents();
+    QVERIFY(m_window->height() <= 600);
+    auto *scroll = m_window->findChild<QScrollArea *>(QStringLiteral("queryScroll"));
+    QVERIFY(scroll);
+    for (QPushButton *b : scroll->widget()->findChildren<QPushButton *>()) {
+        scroll->ensureWidgetVisible(b);
+        QApplication::processEvents();
+        QVERIFY2(!b->visibleRegion().isEmpty(), qPrintable(b->text()));
+    }
+    // Tab reaches a button below the fold, and the panel follows it.
+    QPushButton *last = m_window->findChild<QPushButton *>(QStringLiteral("query_showComplexYZXCLRZ"));
+    QVERIFY(last);
+    scroll->verticalScrollBar()->setValue(0);
+    last->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QVERIFY(!last->visibleRegion().isEmpty());
+}
+
+void DemoBrowserTest::fileDialogReadsChinese()
+{
+    showBusinessLog();
+    QVERIFY(QtTranslations::install(*QCoreApplication::instance()));
+    const QString folder = QDir(m_dir.path()).filePath(QStringLiteral("look"));
+    QVERIFY(QDir().mkpath(QDir(folder).filePath(QStringLiteral("sub"))));
+    QFile(QDir(folder).filePath(QStringLiteral("old.csv"))).open(QIODevice::WriteOnly);
+    DemoWindow::settings()->setValue(QStringLiteral("export/folder"), folder);
+    QStringList texts;
+    ModalDriver::onNextModal([&texts](QWidget *dialog) {
+        auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        // The folder's entries are read on a thread of their own.
+        QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) >= 2);
+        for (QLabel *l : dialog->findChildren<QLabel *>())
+            texts << l->text();
+        for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>())
+            texts << b->text() << b->toolTip();
+        for (QComboBox *c : dialog->findChildren<QComboBox *>())
+            for (int i = 0; i < c->count(); ++i)
+                texts << c->itemText(i);
+        const QAbstractItemModel *files = view->model();
+        for (int c = 0; c < files->columnCount(); ++c) {
+            texts << files->headerData(c, Qt::Horizontal).toString();
+            for (int r = 0; r < files->rowCount(view->rootIndex()); ++r)
+                if (c != 0 && c != 3) // the names and dates are the files' own
+                    texts << files->index(r, c, view->rootIndex()).data().toString();
+        }
+        dialog->close();
+    });
+    QTest::keyClick(m_window.get(), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(ModalDriver::reactivate(m_window.get()));
+    QVERIFY(texts.size() > 10);
+    const QRegularExpression english(QStringLiteral("[A-Za-z]{3,}"));
+    for (QString t : std::as_const(texts)) {
+        t.remove(QStringLiteral("CSV"))
+            .remove(QStringLiteral("csv"))
+            .remove(folder)
+            .remove(QStringLiteral("look"));
+        QVERIFY2(!english.match(t).hasMatch(), qPrintable(t));
+    }
+    QVERIFY2(texts.contains(QStringLiteral("文件夹")) && texts.contains(QStringLiteral("0 字节")),
+             qPrintable(texts.join(u'|')));
+}
+
+// A database of many rows is built while the window stands: a progress bar moves, the queries wait, the
+// window answers; then they run.
+void DemoBrowserTest::windowStandsWhileTheDatabaseIsBuilt()
+{
+    m_window.reset();
+    DemoDatabase big(QDir(m_dir.path()).filePath(QStringLiteral("big")), DemoSample::kAnchor);
+    big.setBusinessRows(60000);
+    QVERIFY(big.prepareFolder());
+    QVERIFY(big.needsBuild());
+    big.activate();
+    m_window = std::make_unique<DemoWindow>(big.folder());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QSignalSpy ready(m_window.get(), &DemoWindow::databaseReady);
+    QElapsedTimer clock;
+    clock.start();
+    m_window->buildDatabase(big);
+    auto *bar = m_window->statusBar()->findChild<QProgressBar *>(QStringLiteral("buildProgress"));
+    QVERIFY(bar && bar->isVisible());
+    auto *button = m_window->findChild<QPushButton *>(QStringLiteral("query_showComplexYWRZ"));
+    QVERIFY(!button->isEnabled());
+    QSet<int> values;
+    int longestWait = 0;
+    while (ready.isEmpty() && clock.elapsed() < 120000) {
+        QElapsedTimer tick;
+        tick.start();
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        longestWait = qMax(longestWait, int(tick.elapsed()));
+        values.insert(bar->value());
+        QTest::qWait(10);
+    }
+    QCOMPARE(ready.size(), 1);
+    QVERIFY2(ready.at(0).at(0).toBool(), qPrintable(ready.at(0).at(1).toString()));
+    QVERIFY2(values.size() >= 3, qPrintable(QString::number(values.size())));
+    QVERIFY2(longestWait < 1000, qPrintable(QString::number(longestWait)));
+    QVERIFY(!bar->isVisible());
+    QVERIFY(button->isEnabled());
+    QVERIFY(big.builtDatabase());
+    ModalDriver::onNextModal(clickOk);
+    m_window->runQuery(call("showComplex", "YWRZ"));
+    QVERIFY(ModalDriver::reactivate(m_window.get()));
+    QCOMPARE(status()->text(), QStringLiteral("共 60000 行"));
+    m_window.reset();
+    m_demo->activate();
+}
+
+void DemoBrowserTest::closingDuringTheBuildStopsItAndLeavesNoDatabase()
+{
+    m_window.reset();
+    DemoDatabase big(QDir(m_dir.path()).filePath(QStringLiteral("stopped")), DemoSample::kAnchor);
+    big.setBusinessRows(1000000);
+    QVERIFY(big.prepareFolder());
+    big.activate();
+    m_window = std::make_unique<DemoWindow>(big.folder());
+    m_window->show();
+    m_window->buildDatabase(big);
+    QTest::qWait(300);
+    QElapsedTimer clock;
+    clock.start();
+    m_window->close();
+    QVERIFY(!m_window->isBuilding());
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(big.errorText(), DemoDatabase::stoppedText());
+    QVERIFY(!QFileInfo::exists(big.databasePath()));
+    QVERIFY(!QFileInfo::exists(big.databasePath() + QStringLiteral(".part")));
+    m_window.reset();
+    m_demo->activate();
 }
 
 QTEST_MAIN(DemoBrowserTest)

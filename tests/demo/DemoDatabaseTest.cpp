@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -294,12 +296,86 @@ TEST_F(DemoDatabaseTest, anotherNumberOfBusinessRowsBuildsTheDatabaseAgain)
         EXPECT_EQ(db.rows(QStringLiteral("select ID from ywlog")).size(), 2500);
         // The browser sorts and pages by date through an index.
         EXPECT_EQ(db.rows(QStringLiteral("select name from sqlite_master where type = 'index' and "
-                                         "tbl_name = 'ywlog' and sql like '%Opdate%'"))
+                                         "tbl_name = 'ywlog' and sql like '%(Opdate, Optime)%'"))
                       .size(),
                   1);
     }
     ASSERT_TRUE(demo.prepare());
     EXPECT_FALSE(demo.builtDatabase());
+}
+
+// Every column of the business log the browser sorts by reads the first page of a new order from an index
+// (the query planner's own account), so a log of a bank's size sorts without reading all of it: under an
+// account filter, and under the business log dialog's own filter, which always bounds the date (all but the
+// time of day and the row number, columns of many values, which the planner then reads by the date).
+TEST_F(DemoDatabaseTest, everyColumnOfTheBusinessLogSortsThroughAnIndex)
+{
+    DemoDatabase demo(folder(), kAnchor);
+    demo.setBusinessRows(20000);
+    ASSERT_TRUE(demo.prepare());
+    DirectSqlite db(demo.databasePath());
+    const char *const filters[] = {
+        " Where AccNo like '201%'",
+        " where  ACCNO  LIKE  '%'  and (Opcode Like '%')  And  OPTYPE  LIKE  '%'   And Opdate Between "
+        "'1980-01-01' And '3000-01-01'"};
+    for (const char *filter : filters) {
+        for (const QString &column : db.columns(QStringLiteral("ywlog"))) {
+            if ((column == QLatin1String("Optime") || column == QLatin1String("ID")) &&
+                QByteArray(filter).contains("Between"))
+                continue;
+            for (const char *order : {"asc", "desc"}) {
+                QStringList plan;
+                for (const QVariantMap &row :
+                     db.rows(QStringLiteral("explain query plan select * from (select * from ywlog%1) as "
+                                            "demo_rows order by \"%2\" %3 limit 256")
+                                 .arg(QLatin1String(filter), column, QLatin1String(order))))
+                    plan.append(row.value(QStringLiteral("detail")).toString());
+                const QString text = plan.join(u'|');
+                EXPECT_FALSE(text.isEmpty());
+                EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE")))
+                    << filter << " by " << column.toStdString() << ": " << text.toStdString();
+            }
+        }
+    }
+}
+
+// A folder reports whether its database is to be built before anything slow happens, and a build told to stop
+// leaves no database, not even half of one.
+TEST_F(DemoDatabaseTest, aStoppedBuildLeavesNoDatabase)
+{
+    DemoDatabase demo(folder(), kAnchor);
+    demo.setBusinessRows(50000);
+    ASSERT_TRUE(demo.prepareFolder());
+    EXPECT_TRUE(demo.createdSealIni());
+    EXPECT_TRUE(demo.needsBuild());
+    EXPECT_FALSE(QFileInfo::exists(demo.databasePath()));
+    QList<qint64> told;
+    EXPECT_FALSE(demo.build([&told](qint64 done, qint64 total) {
+        told.append(done);
+        return done * 2 < total;
+    }));
+    EXPECT_EQ(demo.errorText(), DemoDatabase::stoppedText());
+    EXPECT_GE(told.size(), 3);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_FALSE(QFileInfo::exists(demo.databasePath()));
+    EXPECT_FALSE(QFileInfo::exists(demo.databasePath() + QStringLiteral(".part")));
+    EXPECT_TRUE(demo.needsBuild());
+
+    // Told to the end, it builds: the last step is the whole.
+    qint64 last = 0;
+    qint64 whole = -1;
+    ASSERT_TRUE(demo.build([&](qint64 done, qint64 total) {
+        last = done;
+        whole = total;
+        return true;
+    })) << demo.errorText().toStdString();
+    EXPECT_TRUE(demo.builtDatabase());
+    EXPECT_FALSE(demo.needsBuild());
+    EXPECT_GT(last, whole * 9 / 10);
+    EXPECT_LE(last, whole);
+    ASSERT_TRUE(demo.prepareFolder());
+    EXPECT_FALSE(demo.createdSealIni());
+    EXPECT_FALSE(demo.needsBuild());
 }
 
 TEST_F(DemoDatabaseTest, theSameBusinessDateGivesTheSameRows)

@@ -24,6 +24,9 @@ private slots:
     void timeLimitEndsARunThatIsStillWaiting();
     void headlessRunWithoutAQuerySavesTheWindowAndEnds();
     void withoutADisplaySaysWhatToDo();
+    void windowOpensBeforeALargeDatabaseIsBuilt();
+    void windowFitsTheScreen_data();
+    void windowFitsTheScreen();
 
 private:
     struct Run
@@ -34,7 +37,8 @@ private:
         QString out;
         QString err;
     };
-    Run run(const QStringList &arguments, const QString &folder, bool display = true);
+    Run run(const QStringList &arguments, const QString &folder, bool display = true,
+            const QString &platform = QStringLiteral("offscreen"));
     QString folderWith(const char *name, const QByteArray &mode, const QByteArray &bankLevel);
 
     QTemporaryDir m_dir;
@@ -45,15 +49,18 @@ void DemoProgramTest::initTestCase()
     QVERIFY(m_dir.isValid());
 }
 
-DemoProgramTest::Run DemoProgramTest::run(const QStringList &arguments, const QString &folder, bool display)
+DemoProgramTest::Run DemoProgramTest::run(const QStringList &arguments, const QString &folder, bool display,
+                                          const QString &platform)
 {
     QProcess demo;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TARNEX_DEMO_DIR"), folder);
+    // The demo's settings go to a folder of the test, never to the user's own.
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(m_dir.path()).filePath(QStringLiteral("config")));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     if (display)
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     else
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("TARNEX_SYSTEM_DIR"));
@@ -142,6 +149,10 @@ void DemoProgramTest::headlessRunAnswersEveryMessageAndEnds_data()
     QTest::newRow("bank-level-2-asks-first-and-no-is-the-default")
         << QByteArray("普通银行") << QByteArray("2") << QStringList{"showAcc", "19"}
         << QStringLiteral("是否继续？ -> 否(N)") << QStringLiteral("showAcc 19: SQLStr=[] 已取消");
+    // Asked to, the stand-in answers a question with 是 and the query goes on.
+    QTest::newRow("answer-yes-goes-on")
+        << QByteArray("普通银行") << QByteArray("2") << QStringList{"--answer", "yes", "showAcc", "19"}
+        << QStringLiteral("是否继续？ -> 是(Y)") << QStringLiteral("showAcc 19: SQLStr=[ Where");
 }
 
 void DemoProgramTest::headlessRunAnswersEveryMessageAndEnds()
@@ -198,6 +209,66 @@ void DemoProgramTest::withoutADisplaySaysWhatToDo()
     QVERIFY2(r.err.contains(QStringLiteral("QT_QPA_PLATFORM=offscreen")) &&
                  r.err.contains(QStringLiteral("xvfb-run")),
              qPrintable(r.err));
+}
+
+// The window stands at once; the database follows behind it, and the query waits for it.
+void DemoProgramTest::windowOpensBeforeALargeDatabaseIsBuilt()
+{
+    const QString folder = QDir(m_dir.path()).filePath(QStringLiteral("large"));
+    const QString shots = QDir(m_dir.path()).filePath(QStringLiteral("large"));
+    const Run r = run({QStringLiteral("--screenshot"), shots, QStringLiteral("--business-rows"),
+                       QStringLiteral("150000"), QStringLiteral("showAcc"), QStringLiteral("19")},
+                      folder);
+    QVERIFY2(r.finished && r.exitCode == 0, qPrintable(r.out + r.err));
+    const qsizetype window = r.out.indexOf(QStringLiteral("window open after "));
+    const qsizetype building = r.out.indexOf(QStringLiteral("building "));
+    const qsizetype created = r.out.indexOf(QStringLiteral("created "));
+    const qsizetype outcome =
+        r.out.indexOf(QStringLiteral("showAcc 19: SQLStr=[ Where AccNo like '%'] 共 150000 行"));
+    QVERIFY2(window >= 0 && building >= 0 && created > window && created > building && outcome > created,
+             qPrintable(r.out));
+    // Told in milliseconds since the program started: far less than the build takes.
+    const int ms = r.out.mid(window + 18).section(u' ', 0, 0).toInt();
+    QVERIFY2(ms > 0 && ms < r.milliseconds / 2, qPrintable(r.out));
+}
+
+void DemoProgramTest::windowFitsTheScreen_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<double>("scale");
+    // The screens' sizes to lay out on: 1600 x 1000 at 150 % leaves 1066 x 666.
+    QTest::newRow("1366x768") << 1366 << 768 << 1.0;
+    QTest::newRow("1600x1000-at-150%") << 1066 << 666 << 1.5;
+}
+
+// The demo started on a small screen: its window is no larger than the screen, at any scaling.
+void DemoProgramTest::windowFitsTheScreen()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(double, scale);
+    const QString config = QDir(m_dir.path()).filePath(QStringLiteral("screen-%1.json").arg(width));
+    QFile json(config);
+    QVERIFY(json.open(QIODevice::WriteOnly));
+    json.write(QStringLiteral("{\"screens\": [{\"name\": \"small\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                              "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": %3}]}")
+                   .arg(width)
+                   .arg(height)
+                   .arg(scale)
+                   .toUtf8());
+    json.close();
+    const QString shots = QDir(m_dir.path()).filePath(QStringLiteral("screen-%1").arg(width));
+    const Run r =
+        run({QStringLiteral("--screenshot"), shots, QStringLiteral("showComplex"), QStringLiteral("YWRZ")},
+            QDir(m_dir.path()).filePath(QStringLiteral("screen")), true,
+            QStringLiteral("offscreen:configfile=") + config);
+    QVERIFY2(r.finished && r.exitCode == 0, qPrintable(r.out + r.err));
+    const QImage window(shots + QStringLiteral("-showComplex-YWRZ-window.png"));
+    QVERIFY(!window.isNull());
+    QVERIFY2(window.width() <= qRound(width * scale) && window.height() <= qRound(height * scale),
+             qPrintable(QStringLiteral("%1 x %2").arg(window.width()).arg(window.height())));
+    QVERIFY(window.width() > width * scale / 2 && window.height() > height * scale / 2);
 }
 
 QTEST_MAIN(DemoProgramTest)

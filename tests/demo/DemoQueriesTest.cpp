@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -362,6 +363,8 @@ private:
 void DemoQueriesTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // The window's settings go to a file of the test, never to the user's own.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QDir(m_dir.path()).filePath("settings"));
     QString error;
     m_demo = DemoSample::prepare(m_dir.path(), &error);
     QVERIFY2(m_demo, qPrintable(error));
@@ -470,9 +473,12 @@ void DemoQueriesTest::windowShowsTheRowsAndCancelled()
                   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d,
                                   Qt::Key_Escape);
               });
-    QCOMPARE(status->text(), QStringLiteral("已取消"));
-    QCOMPARE(table->model()->rowCount(), 0);
-    QCOMPARE(sqlStr->toPlainText(), QString());
+    // A cancelled dialog leaves the result shown as it was.
+    QCOMPARE(status->text(),
+             QStringLiteral("已取消, 仍显示上一次的结果 (按帐号查询, 共 %1 行)").arg(expected));
+    QCOMPARE(table->model()->rowCount(), expected);
+    QVERIFY(sqlStr->toPlainText().contains(QStringLiteral("201%")));
+    QCOMPARE(window.lastFilter(), QString());
 }
 
 void DemoQueriesTest::windowShowsTheDatabaseErrorAndTheComponentError()
