@@ -2,6 +2,8 @@
 
 #include "HostQuery.h"
 #include "PagedSqlModel.h"
+#include "ReportPreview.h"
+#include "ResultColumns.h"
 #include "ResultExport.h"
 #include "StatisticsChart.h"
 
@@ -140,8 +142,14 @@ DemoWindow::DemoWindow(const QString &folder, QWidget *parent)
     copy->setObjectName(QStringLiteral("copy"));
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(copy, &QAction::triggered, this, &DemoWindow::copySelection);
+    connect(copy, &QAction::triggered, this, [this] { copySelection(true); });
     m_table->addAction(copy);
+    auto *copyBare = new QAction(QStringLiteral("复制 (不含标题)"), m_table);
+    copyBare->setObjectName(QStringLiteral("copyWithoutTitles"));
+    copyBare->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copyBare->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copyBare, &QAction::triggered, this, [this] { copySelection(false); });
+    m_table->addAction(copyBare);
     m_table->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_chart = new StatisticsChart(split);
     m_chart->hide();
@@ -173,7 +181,9 @@ DemoWindow::DemoWindow(const QString &folder, QWidget *parent)
     m_csv->setObjectName(QStringLiteral("exportCsv"));
     m_pdf = bar->addAction(QStringLiteral("导出 PDF 报表"), this, [this] { chooseExport(true); });
     m_pdf->setObjectName(QStringLiteral("exportPdf"));
-    for (QAction *a : {m_rerun, m_csv, m_pdf})
+    m_print = bar->addAction(QStringLiteral("打印预览"), this, &DemoWindow::printPreview);
+    m_print->setObjectName(QStringLiteral("print"));
+    for (QAction *a : {m_rerun, m_csv, m_pdf, m_print})
         bar->widgetForAction(a)->setObjectName(a->objectName() + QStringLiteral("Button"));
 
     // A widget of the status bar, not a temporary message: the status tips of the menu's entries would
@@ -284,7 +294,7 @@ void DemoWindow::showRows(const QueryKind &kind, const QString &statement)
         updateActions();
         return;
     }
-    m_table->resizeColumnsToContents();
+    ResultColumns::fit(*m_table, *m_model);
     if (kind.isStatistics()) {
         m_chart->setRows(*m_model, m_model->columnNames());
         m_chart->show();
@@ -305,14 +315,32 @@ void DemoWindow::updateActions()
     const bool rows = m_model->columnCount() > 0;
     m_csv->setEnabled(rows);
     m_pdf->setEnabled(rows);
+    m_print->setEnabled(rows);
 }
 
-void DemoWindow::copySelection()
+void DemoWindow::copySelection(bool withTitles)
 {
     const QModelIndexList selection = m_table->selectionModel()->selectedIndexes();
     if (selection.isEmpty())
         return;
-    QApplication::clipboard()->setText(ResultExport::selectionAsTsv(*m_model, selection));
+    QApplication::clipboard()->setText(ResultExport::selectionAsTsv(*m_model, selection, withTitles));
+}
+
+ResultExport::Heading DemoWindow::reportHeading() const
+{
+    ResultExport::Heading heading = ResultExport::headingFor(
+        *m_model, m_current ? m_current->caption : QString(), m_call->text(), lastFilter());
+    if (m_chart->isVisible())
+        heading.chart = [chart = m_chart](QPainter &painter, const QRectF &target) {
+            chart->render(painter, target);
+        };
+    return heading;
+}
+
+void DemoWindow::printPreview()
+{
+    if (m_model->columnCount() > 0)
+        ReportPreview::exec(this, *m_model, reportHeading());
 }
 
 bool DemoWindow::exportCsv(const QString &file)
@@ -325,7 +353,7 @@ bool DemoWindow::exportCsv(const QString &file)
 bool DemoWindow::exportPdf(const QString &file)
 {
     return exportTo(file, [this, &file](QString *error, const ResultExport::Progress &progress) {
-        return ResultExport::writePdf(*m_model, m_call->text(), lastFilter(), file, error, progress);
+        return ResultExport::writePdf(*m_model, reportHeading(), file, error, progress);
     });
 }
 

@@ -48,8 +48,13 @@ public:
     /// Every row of the current result to file; false with the reason in the status line.
     bool exportCsv(const QString &file);
     bool exportPdf(const QString &file);
-    /// The selected cells of the table to the clipboard as tab-separated text.
-    void copySelection();
+    /// The selected cells of the table to the clipboard as tab-separated text, the titles first when
+    /// withTitles (Ctrl+C; Ctrl+Shift+C without them).
+    void copySelection(bool withTitles = true);
+    /// The report of the current result in a print preview, from which it prints.
+    void printPreview();
+    /// What the report of the current result says above its rows (and its chart).
+    ResultExport::Heading reportHeading() const;
 
 signals:
     /// After every query, started by a button, the menu, the command line or rerun: "call: SQLStr=[...]
@@ -82,4 +87,5 @@ private:
     QAction *m_rerun = nullptr;
     QAction *m_csv = nullptr;
     QAction *m_pdf = nullptr;
+    QAction *m_print = nullptr;
 };

@@ -225,13 +225,15 @@ void DemoBrowserTest::headerClickSortsAndCtrlCCopiesTheSelection()
     QApplication::clipboard()->clear();
     QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
     const QStringList lines = QApplication::clipboard()->text().split(u'\n');
-    QCOMPARE(lines.size(), 3); // two rows and the end of the last line
-    QVERIFY(lines.at(2).isEmpty());
-    const QStringList fields = lines.at(0).split(u'\t');
+    QCOMPARE(lines.size(), 4); // the titles, two rows and the end of the last line
+    QVERIFY(lines.at(3).isEmpty());
+    QCOMPARE(lines.at(0).split(u'\t').at(0), QStringLiteral("序号"));
+    const QStringList fields = lines.at(1).split(u'\t');
     QCOMPARE(fields.size(), rows->columnCount());
     QCOMPARE(fields.at(0), QStringLiteral("400"));
-    QCOMPARE(lines.at(1).split(u'\t').at(0), QStringLiteral("398"));
-    QCOMPARE(fields.at(accno), rows->index(0, accno).data().toString());
+    QCOMPARE(lines.at(2).split(u'\t').at(0), QStringLiteral("398"));
+    // An account number is a text a spreadsheet keeps whole.
+    QCOMPARE(fields.at(accno), QStringLiteral("=\"") + rows->index(0, accno).data().toString() + u'"');
 }
 
 void DemoBrowserTest::exportsWriteEveryRowToCsvAndPdf()
@@ -272,8 +274,15 @@ void DemoBrowserTest::exportsWriteEveryRowToCsvAndPdf()
         readRows(m_demo->databasePath(),
                  QStringLiteral(
                      "select ID, wdh, ACCNO, YJKNUMBER, Opcode, OpName, OPTYPE, Opdate, Optime from ywlog"));
-    QCOMPARE(lines.at(1), expected.first().join(u','));
-    QCOMPARE(lines.at(400), expected.last().join(u','));
+    // The number column as it stands, every other cell as a spreadsheet is to read it.
+    auto asWritten = [](const QStringList &row) {
+        QStringList cells;
+        for (int i = 0; i < row.size(); ++i)
+            cells.append(ResultExport::spreadsheetText(row.at(i), i == 0));
+        return ResultExport::csvLine(cells).chopped(2);
+    };
+    QCOMPARE(lines.at(1), asWritten(expected.first()));
+    QCOMPARE(lines.at(400), asWritten(expected.last()));
 
     QFile pdfFile(pdf);
     QVERIFY(pdfFile.open(QIODevice::ReadOnly));
