@@ -256,7 +256,13 @@ bool PagedSqlModel::forEachRow(const std::function<bool(const QStringList &row)>
             values.append(m_kinds.at(i) == ColumnDictionary::Kind::RowNumber ? QString::number(number)
                                                                              : query.value(i).toString());
         if (!row(values))
-            break;
+            return true;
+    }
+    // A statement can fail between two rows (the database goes away, a value it cannot compute): the rows
+    // read so far are not the result.
+    if (query.lastError().isValid()) {
+        m_error = m_connection->scrub(query.lastError().text());
+        return false;
     }
     return true;
 }

@@ -96,9 +96,13 @@ bool StatisticsChart::setRows(const QAbstractItemModel &model, const QStringList
                             model.index(r, percent).data().toString() + u')');
         m_passed.append(p);
         m_notPassed.append(n);
-        *passedSet << p;
-        *notPassedSet << n;
         highest = std::max(highest, p + n);
+    }
+    // A category axis runs from the bottom up: the last row first, so that the first row of the table is
+    // the top bar, as the table reads.
+    for (qsizetype r = m_passed.size() - 1; r >= 0; --r) {
+        *passedSet << m_passed.at(r);
+        *notPassedSet << m_notPassed.at(r);
     }
     // Bars across the chart: the operators' codes and percentages stay readable for a few dozen operators.
     // The chart places the numbers itself, so that none covers another.
@@ -109,9 +113,8 @@ bool StatisticsChart::setRows(const QAbstractItemModel &model, const QStringList
     QChart *chart = m_view->chart();
     chart->addSeries(m_series);
     auto *x = new QBarCategoryAxis;
-    x->append(m_categories);
-    // The first row of the table on top, as the table reads.
-    x->setReverse(true);
+    for (qsizetype r = m_categories.size() - 1; r >= 0; --r)
+        x->append(m_categories.at(r));
     // Small enough for one line a bar beside a few dozen bars.
     QFont small = x->labelsFont();
     small.setPointSizeF(std::min<qreal>(small.pointSizeF() > 0 ? small.pointSizeF() : 9, 8));
@@ -155,8 +158,9 @@ QRectF StatisticsChart::segmentRect(int row, qreal from, qreal to) const
 {
     QChart *chart = m_view->chart();
     const qreal half = m_series->barWidth() / 2;
-    const QPointF a = chart->mapToPosition(QPointF(from, row - half), m_series);
-    const QPointF b = chart->mapToPosition(QPointF(to, row + half), m_series);
+    const qreal bar = qreal(m_passed.size() - 1 - row); // the axis runs bottom up
+    const QPointF a = chart->mapToPosition(QPointF(from, bar - half), m_series);
+    const QPointF b = chart->mapToPosition(QPointF(to, bar + half), m_series);
     return QRectF(a, b).normalized();
 }
 
