@@ -277,6 +277,7 @@ void DemoWindow::showOutcome(const QueryKind &kind)
 
 void DemoWindow::showFilter(const QueryKind &kind, const QString &filter)
 {
+    m_current = kind; // the report names the log shown
     m_sqlStr->setPlainText(filter);
     showRows(kind, kind.statement(filter));
 }

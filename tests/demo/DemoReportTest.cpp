@@ -104,9 +104,9 @@ qreal inkedWidth(const QImage &page, int fromRow)
 {
     int right = 0;
     int left = page.width();
-    for (int y = fromRow; y < page.height() * 9 / 10; ++y)
+    for (int y = fromRow; y < page.height() * 8 / 10; ++y)
         for (int x = 0; x < page.width(); ++x)
-            if (qGray(page.pixel(x, y)) < 128) {
+            if (qAlpha(page.pixel(x, y)) > 128 && qGray(page.pixel(x, y)) < 128) {
                 left = std::min(left, x);
                 right = std::max(right, x);
             }
@@ -173,6 +173,7 @@ void DemoReportTest::initTestCase()
 
 void DemoReportTest::init()
 {
+    m_demo->activate(); // a test of another folder may have ended early
     m_window = std::make_unique<DemoWindow>(m_demo->folder());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -326,7 +327,6 @@ void DemoReportTest::firstColumnHoldsTheLastRowAfterCtrlEnd()
     // The view's own measure of the first page alone would not hold the last number.
     QVERIFY(rows->fontMetrics().horizontalAdvance(last) >
             rows->fontMetrics().horizontalAdvance(QStringLiteral("256")));
-    m_demo->activate();
 }
 
 void DemoReportTest::reportHasTitleConditionsDatePagesAndFillsThePage()
@@ -368,6 +368,21 @@ void DemoReportTest::reportHasTitleConditionsDatePagesAndFillsThePage()
     const QImage page = pdf.render(1, (size * 2).toSize());
     const qreal used = inkedWidth(page, page.height() / 10);
     QVERIFY2(used > 0.8, qPrintable(QString::number(used)));
+
+    // Two narrow columns spread over the page too.
+    PagedSqlModel narrow;
+    QString error;
+    std::unique_ptr<db::DbConnection> connection = HostQuery::open(&error);
+    QVERIFY2(connection, qPrintable(error));
+    QVERIFY(narrow.setStatement(std::move(connection), numberedRows(), QStringLiteral("ywlog")));
+    const QString two = path("narrow.pdf");
+    QVERIFY2(ResultExport::writePdf(narrow, QStringLiteral("业务日志"), QString(), two, &error),
+             qPrintable(error));
+    QPdfDocument narrowPdf;
+    QCOMPARE(narrowPdf.load(two), QPdfDocument::Error::None);
+    const QImage second = narrowPdf.render(1, (narrowPdf.pagePointSize(1) * 2).toSize());
+    const qreal spread = inkedWidth(second, 0); // the rule under the titles spans the columns
+    QVERIFY2(spread > 0.5, qPrintable(QString::number(spread)));
 }
 
 void DemoReportTest::statisticsReportShowsTheChartAndItsConditions()
@@ -379,7 +394,7 @@ void DemoReportTest::statisticsReportShowsTheChartAndItsConditions()
     QPdfDocument pdf;
     QCOMPARE(pdf.load(file), QPdfDocument::Error::None);
     const QString first = pdf.getAllText(0).text();
-    QVERIFY2(first.contains(QStringLiteral("验印结果统计")), qPrintable(first.left(300)));
+    QVERIFY2(first.startsWith(QStringLiteral("验印结果统计")), qPrintable(first.left(300)));
     QVERIFY2(first.contains(QStringLiteral("日期: 2023-01-01 至 2025-06-30")), qPrintable(first.left(300)));
     QVERIFY(!first.contains(QStringLiteral("SELECT"), Qt::CaseInsensitive));
     // The chart's bars, in their colours, on the first page.
