@@ -1,6 +1,7 @@
 #include "component/publicfunction.h"
 
 #include "config/ValueConversion.h"
+#include "dialogs/common/FittedMessageBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -136,7 +137,7 @@ QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon,
         qWarning("%s: %s", qUtf8Printable(caption), qUtf8Printable(text));
         return defaultButton;
     }
-    QMessageBox box(icon, caption, text, buttons, parent);
+    FittedMessageBox box(icon, caption, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     return QMessageBox::StandardButton(box.exec());
 }
