@@ -331,7 +331,7 @@ ResultExport::Heading DemoWindow::reportHeading() const
 {
     ResultExport::Heading heading = ResultExport::headingFor(
         *m_model, m_current ? m_current->caption : QString(), m_call->text(), lastFilter());
-    if (m_chart->isVisible())
+    if (!m_chart->isHidden()) // shown with the statistics, also in a window not on the screen
         heading.chart = [chart = m_chart](QPainter &painter, const QRectF &target) {
             chart->render(painter, target);
         };
