@@ -26,6 +26,7 @@
 #include <QPdfDocument>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QProgressDialog>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -137,6 +138,7 @@ private slots:
     void cleanup();
     void pdfReplacesTheOldFileOnlyWhenComplete_data();
     void pdfReplacesTheOldFileOnlyWhenComplete();
+    void stoppingTheWindowsExportKeepsTheOldFile();
     void amountsSortAsNumbersAndStandRightDatesSortAsDates();
     void firstColumnHoldsTheLastRowAfterCtrlEnd();
     void reportHasTitleConditionsDatePagesAndFillsThePage();
@@ -240,6 +242,34 @@ void DemoReportTest::pdfReplacesTheOldFileOnlyWhenComplete()
     }
     // Nothing is left beside it.
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report.pdf"});
+}
+
+void DemoReportTest::stoppingTheWindowsExportKeepsTheOldFile()
+{
+    // Any statement reaches the grid as the statistics' complete statement does.
+    m_window->showFilter(call("showComplex", "SEALRESULTSTAT"), numberedRows());
+    QCOMPARE(model()->rowCount(), 1200);
+    const QString file = path("kept.pdf");
+    const QByteArray old("the report of last week");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    // "取消" on the progress box, as soon as the export lets the window take events.
+    QTimer::singleShot(0, m_window.get(), [this] {
+        if (auto *progress = m_window->findChild<QProgressDialog *>(QStringLiteral("exportProgress")))
+            progress->cancel();
+    });
+    QVERIFY(!m_window->exportPdf(file));
+    QCOMPARE(m_window->lastOutcome(), ResultExport::stoppedText());
+    QCOMPARE(readAll(file), old);
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*kept*")}, QDir::Files | QDir::Hidden),
+             QStringList{"kept.pdf"});
+
+    // Written to the end, the report takes the old file's place.
+    QVERIFY(m_window->exportPdf(file));
+    QVERIFY(readAll(file).startsWith("%PDF-"));
 }
 
 void DemoReportTest::amountsSortAsNumbersAndStandRightDatesSortAsDates()
