@@ -2,11 +2,14 @@
 
 namespace {
 
+using Kind = ColumnDictionary::Kind;
+
 struct Entry
 {
     const char *table; // nullptr: every table
     const char *column;
     const char *title;
+    Kind kind = Kind::Unknown; // Unknown: as the database declares the column
 };
 
 // The entries of one table come before the shared ones: a name means something else in a few logs.
@@ -25,27 +28,27 @@ const Entry kEntries[] = {
     {"yylog", "OPTYPE", "验印方式"},
     {"yylog", "Result", "验印结果"},
     {"pjsblog", "ChequeResult", "识别结果"},
-    {"pjsblog", "opresult", "结果代码"},
-    {"SEALRESULTSTAT", "id", "序号"},
+    {"pjsblog", "opresult", "结果代码", Kind::Number},
+    {"SEALRESULTSTAT", "id", "序号", Kind::RowNumber},
     {"SEALRESULTSTAT", "opcode", "操作员号"},
-    {"SEALRESULTSTAT", "total", "票据总数"},
-    {"SEALRESULTSTAT", "passed", "通过"},
-    {"SEALRESULTSTAT", "NotPassed", "未通过"},
-    {"SEALRESULTSTAT", "percent", "通过率"},
-    {"SEALRESULTSTAT", "BeginDate", "起始日期"},
-    {"SEALRESULTSTAT", "EndDate", "截止日期"},
-    {nullptr, "ID", "序号"},
+    {"SEALRESULTSTAT", "total", "票据总数", Kind::Number},
+    {"SEALRESULTSTAT", "passed", "通过", Kind::Number},
+    {"SEALRESULTSTAT", "NotPassed", "未通过", Kind::Number},
+    {"SEALRESULTSTAT", "percent", "通过率", Kind::Number},
+    {"SEALRESULTSTAT", "BeginDate", "起始日期", Kind::Date},
+    {"SEALRESULTSTAT", "EndDate", "截止日期", Kind::Date},
+    {nullptr, "ID", "序号", Kind::Number},
     {nullptr, "wdh", "网点号"},
     {nullptr, "ACCNO", "帐号"},
     {nullptr, "YJKNUMBER", "印鉴卡号"},
     {nullptr, "Opcode", "柜员号"},
     {nullptr, "OpName", "柜员姓名"},
     {nullptr, "OPTYPE", "业务类型"},
-    {nullptr, "Opdate", "日期"},
-    {nullptr, "Optime", "时间"},
+    {nullptr, "Opdate", "日期", Kind::Date},
+    {nullptr, "Optime", "时间", Kind::Time},
     {nullptr, "chequeno", "票据号"},
     {nullptr, "pztype", "凭证种类"},
-    {nullptr, "Money", "金额"},
+    {nullptr, "Money", "金额", Kind::Number},
     {nullptr, "ZGCODE", "主管号"},
     {nullptr, "ZGNAME", "主管姓名"},
     {nullptr, "Workstation", "工作站"},
@@ -66,4 +69,15 @@ QString ColumnDictionary::title(const QString &table, const QString &column)
             return QString::fromUtf8(e.title);
     }
     return column;
+}
+
+ColumnDictionary::Kind ColumnDictionary::kind(const QString &table, const QString &column)
+{
+    for (const Entry &e : kEntries) {
+        if (e.table && table.compare(QLatin1String(e.table), Qt::CaseInsensitive) != 0)
+            continue;
+        if (column.compare(QLatin1String(e.column), Qt::CaseInsensitive) == 0)
+            return e.kind;
+    }
+    return Kind::Unknown;
 }

@@ -4,6 +4,8 @@
 #include "DemoDatabase.h"
 #include "HostQuery.h"
 #include "PagedSqlModel.h"
+#include "ReportPreview.h"
+#include "ResultColumns.h"
 #include "ResultExport.h"
 #include "StatisticsChart.h"
 
@@ -241,14 +243,19 @@ DemoWindow::DemoWindow(const QString &folder, QWidget *parent)
     copy->setObjectName(QStringLiteral("copy"));
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(copy, &QAction::triggered, this, &DemoWindow::copySelection);
+    connect(copy, &QAction::triggered, this, [this] { copySelection(true); });
+    auto *copyBare = new QAction(QStringLiteral("复制 (不含标题)(&W)"), m_table);
+    copyBare->setObjectName(QStringLiteral("copyWithoutTitles"));
+    copyBare->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copyBare->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copyBare, &QAction::triggered, this, [this] { copySelection(false); });
     auto *ascending = new QAction(QStringLiteral("按当前列升序排列(&A)"), m_table);
     ascending->setObjectName(QStringLiteral("sortAscending"));
     connect(ascending, &QAction::triggered, this, [this] { sortByCurrentColumn(Qt::AscendingOrder); });
     auto *descending = new QAction(QStringLiteral("按当前列降序排列(&D)"), m_table);
     descending->setObjectName(QStringLiteral("sortDescending"));
     connect(descending, &QAction::triggered, this, [this] { sortByCurrentColumn(Qt::DescendingOrder); });
-    m_resultActions = {copy, ascending, descending};
+    m_resultActions = {copy, copyBare, ascending, descending};
     for (QAction *a : m_resultActions) {
         m_table->addAction(a);
         tableMenu->addAction(a);
@@ -456,7 +463,7 @@ bool DemoWindow::showRows(const QueryKind &kind, const QString &statement)
     }
     m_shown = kind;
     m_sizingColumns = true;
-    m_table->resizeColumnsToContents();
+    ResultColumns::fit(*m_table, *m_model);
     restoreColumnWidths();
     m_sizingColumns = false;
     if (kind.isStatistics()) {
@@ -536,17 +543,34 @@ void DemoWindow::updateActions()
     const bool rows = m_model->columnCount() > 0;
     m_csv->setEnabled(rows);
     m_pdf->setEnabled(rows);
-    m_print->setEnabled(rows && m_reportPrinter);
+    m_print->setEnabled(rows);
     for (QAction *a : std::as_const(m_resultActions))
         a->setEnabled(rows);
 }
 
-void DemoWindow::copySelection()
+void DemoWindow::copySelection(bool withTitles)
 {
     const QModelIndexList selection = m_table->selectionModel()->selectedIndexes();
     if (selection.isEmpty())
         return;
-    QApplication::clipboard()->setText(ResultExport::selectionAsTsv(*m_model, selection));
+    QApplication::clipboard()->setText(ResultExport::selectionAsTsv(*m_model, selection, withTitles));
+}
+
+ResultExport::Heading DemoWindow::reportHeading() const
+{
+    ResultExport::Heading heading = ResultExport::headingFor(
+        *m_model, resultTitle(), m_shown ? m_shown->callText() : QString(), lastFilter());
+    if (!m_chart->isHidden()) // shown with the statistics, also in a window not on the screen
+        heading.chart = [chart = m_chart](QPainter &painter, const QRectF &target) {
+            chart->render(painter, target);
+        };
+    return heading;
+}
+
+void DemoWindow::printPreview()
+{
+    if (m_model->columnCount() > 0)
+        ReportPreview::exec(this, *m_model, reportHeading());
 }
 
 bool DemoWindow::exportCsv(const QString &file)
@@ -559,8 +583,7 @@ bool DemoWindow::exportCsv(const QString &file)
 bool DemoWindow::exportPdf(const QString &file)
 {
     return exportTo(file, [this, &file](QString *error, const ResultExport::Progress &progress) {
-        return ResultExport::writePdf(*m_model, resultTitle(), m_sqlStr->toPlainText(), file, error,
-                                      progress);
+        return ResultExport::writePdf(*m_model, reportHeading(), file, error, progress);
     });
 }
 
@@ -616,31 +639,6 @@ void DemoWindow::chooseExport(bool pdf)
         exportPdf(file);
     else
         exportCsv(file);
-}
-
-void DemoWindow::setReportPrinter(ReportPrinter printer)
-{
-    m_reportPrinter = std::move(printer);
-    updateActions();
-}
-
-void DemoWindow::printPreview()
-{
-    if (!m_reportPrinter || m_model->columnCount() == 0)
-        return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setDocName(resultTitle());
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("printPreview"));
-    preview.setWindowTitle(QStringLiteral("打印预览 - ") + resultTitle());
-    QString error;
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &error](QPrinter *target) {
-        m_reportPrinter(target, *m_model, resultTitle(), m_sqlStr->toPlainText(), &error);
-    });
-    preview.exec();
-    if (!error.isEmpty())
-        setStatus(QStringLiteral("打印失败: ") + error, true);
 }
 
 void DemoWindow::changeProfile(int index)

@@ -63,16 +63,13 @@ public:
     /// Every row of the current result to file; false with the reason in the status line.
     bool exportCsv(const QString &file);
     bool exportPdf(const QString &file);
-    /// The selected cells of the table to the clipboard as tab-separated text.
-    void copySelection();
-
-    /// Draws the result shown on a printer: the report's own code, handed the rows, the result's title and
-    /// its filter text. Until one is set, printing is not offered.
-    using ReportPrinter = std::function<bool(QPrinter *printer, const PagedSqlModel &model,
-                                             const QString &title, const QString &filter, QString *error)>;
-    void setReportPrinter(ReportPrinter printer);
-    /// The print preview of the result shown (QPrintPreviewDialog), from which it is printed.
+    /// The selected cells of the table to the clipboard as tab-separated text, the titles first when
+    /// withTitles (Ctrl+C; Ctrl+Shift+C without them).
+    void copySelection(bool withTitles = true);
+    /// The report of the current result in a print preview, from which it prints.
     void printPreview();
+    /// What the report of the current result says above its rows (and its chart).
+    ResultExport::Heading reportHeading() const;
 
     /// Builds demo's database on a thread of its own while the window stands, with a progress bar in the
     /// status bar; no query can start until databaseReady(). demo must outlive the window; closing the
@@ -138,7 +135,6 @@ private:
     QAction *m_pdf = nullptr;
     QAction *m_print = nullptr;
     QList<QAction *> m_resultActions;
-    ReportPrinter m_reportPrinter;
     bool m_sizingColumns = false;
     bool m_building = false;
     bool m_settingsSaved = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ColumnDictionary.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
@@ -37,11 +39,20 @@ public:
     void clear();
 
     QString statement() const { return m_statement; }
+    /// The dictionary the column titles come from.
+    QString table() const { return m_table; }
     QString error() const { return m_error; }
     /// The raw column names of the result.
     QStringList columnNames() const { return m_columns; }
     /// The column's title in words.
     QString columnTitle(int column) const;
+    /// What the column's values are: the dictionary's kind of a known log column, otherwise the type the
+    /// database declares (a number type, a date or time type, or text). Numbers sort as numbers and stand
+    /// right-aligned even where the log keeps them as text.
+    ColumnDictionary::Kind columnKind(int column) const;
+    /// A text as wide as the widest value the column holds for a kind of fixed width (a number of the most
+    /// digits in the result, a date, a time); empty for text, whose width is that of the rows shown.
+    QString widestText(int column) const;
     /// The database column the rows are ordered by (empty: the statement's own order).
     QString sortColumn() const;
     Qt::SortOrder sortOrder() const { return m_order; }
@@ -59,6 +70,7 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
+    void countRows();
     QString orderedStatement() const;
     const QList<QVariantList> *page(int number) const;
 
@@ -66,6 +78,9 @@ private:
     QString m_statement;
     QString m_table;
     QStringList m_columns;
+    QList<ColumnDictionary::Kind> m_kinds;
+    QList<bool> m_storedAsText; // a number kept in a text column sorts through a cast
+    QList<int> m_widest;        // characters of the longest value of a number column, -1 when unknown
     int m_rows = 0;
     int m_sortColumn = -1;
     Qt::SortOrder m_order = Qt::AscendingOrder;

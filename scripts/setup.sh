@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc
-  qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
+  qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n qt6-pdf-dev
   libgl-dev libsqlite3-dev sqlite3
   googletest libgtest-dev libbenchmark-dev
   mariadb-server mariadb-client

@@ -1,6 +1,7 @@
 // The demo's log browser over a business log of many rows (1,000,000 by default): the time to open the
 // unrestricted business log query, to scroll to its last row and to sort it by date, each until the rows
-// on the screen are painted; then the time to export every row to CSV. Run offscreen:
+// on the screen are painted; then the time to export every row to CSV, and a PDF report of 1,000 rows.
+// Run offscreen:
 //   QT_QPA_PLATFORM=offscreen bench_demo_browser [ROWS [FOLDER]]
 // FOLDER keeps the demo folder (and its database) for the next run; by default a temporary one is used.
 #include "DemoDatabase.h"
@@ -102,5 +103,21 @@ int main(int argc, char **argv)
     }
     std::printf("%-28s %8.1f s, %.0f MB\n", "export every row to CSV", double(exportClock.elapsed()) / 1000,
                 double(QFileInfo(csv).size()) / 1e6);
+
+    // A report of a day's work at a branch: 1,000 rows as a PDF, heading, pages and all.
+    window.showFilter(business, QStringLiteral(" where ID <= 1000"));
+    const QString pdf = QDir(temporary.path()).filePath(QStringLiteral("rows.pdf"));
+    std::vector<double> pdfTimes;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer pdfClock;
+        pdfClock.start();
+        if (!window.exportPdf(pdf)) {
+            std::fprintf(stderr, "%s\n", qPrintable(window.lastOutcome()));
+            return 1;
+        }
+        pdfTimes.push_back(double(pdfClock.nsecsElapsed()) / 1e6);
+    }
+    report("PDF report of 1,000 rows", pdfTimes);
+    std::printf("%-28s %8.0f kB\n", "PDF size", double(QFileInfo(pdf).size()) / 1e3);
     return 0;
 }

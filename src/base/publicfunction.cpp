@@ -1,5 +1,6 @@
 #include "base/publicfunction.h"
 
+#include "base/FittedMessageBox.h"
 #include "base/TextTrim.h"
 
 #include <QAbstractButton>
@@ -136,7 +137,7 @@ QMessageBox::StandardButton ShowMessage(QWidget *parent, QMessageBox::Icon icon,
         qWarning("%s: %s", qUtf8Printable(caption), qUtf8Printable(text));
         return defaultButton;
     }
-    QMessageBox box(icon, caption, text, buttons, parent);
+    FittedMessageBox box(icon, caption, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     return QMessageBox::StandardButton(box.exec());
 }

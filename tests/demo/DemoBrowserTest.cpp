@@ -250,13 +250,15 @@ void DemoBrowserTest::headerClickSortsAndCtrlCCopiesTheSelection()
     QApplication::clipboard()->clear();
     QTest::keyClick(table(), Qt::Key_C, Qt::ControlModifier);
     const QStringList lines = QApplication::clipboard()->text().split(u'\n');
-    QCOMPARE(lines.size(), 3); // two rows and the end of the last line
-    QVERIFY(lines.at(2).isEmpty());
-    const QStringList fields = lines.at(0).split(u'\t');
+    QCOMPARE(lines.size(), 4); // the titles, two rows and the end of the last line
+    QVERIFY(lines.at(3).isEmpty());
+    QCOMPARE(lines.at(0).split(u'\t').at(0), QStringLiteral("序号"));
+    const QStringList fields = lines.at(1).split(u'\t');
     QCOMPARE(fields.size(), rows->columnCount());
     QCOMPARE(fields.at(0), QStringLiteral("400"));
-    QCOMPARE(lines.at(1).split(u'\t').at(0), QStringLiteral("398"));
-    QCOMPARE(fields.at(accno), rows->index(0, accno).data().toString());
+    QCOMPARE(lines.at(2).split(u'\t').at(0), QStringLiteral("398"));
+    // An account number is a text a spreadsheet keeps whole.
+    QCOMPARE(fields.at(accno), QStringLiteral("=\"") + rows->index(0, accno).data().toString() + u'"');
 }
 
 void DemoBrowserTest::exportsWriteEveryRowToCsvAndPdf()
@@ -297,8 +299,15 @@ void DemoBrowserTest::exportsWriteEveryRowToCsvAndPdf()
         readRows(m_demo->databasePath(),
                  QStringLiteral(
                      "select ID, wdh, ACCNO, YJKNUMBER, Opcode, OpName, OPTYPE, Opdate, Optime from ywlog"));
-    QCOMPARE(lines.at(1), expected.first().join(u','));
-    QCOMPARE(lines.at(400), expected.last().join(u','));
+    // The number column as it stands, every other cell as a spreadsheet is to read it.
+    auto asWritten = [](const QStringList &row) {
+        QStringList cells;
+        for (int i = 0; i < row.size(); ++i)
+            cells.append(ResultExport::spreadsheetText(row.at(i), i == 0));
+        return ResultExport::csvLine(cells).chopped(2);
+    };
+    QCOMPARE(lines.at(1), asWritten(expected.first()));
+    QCOMPARE(lines.at(400), asWritten(expected.last()));
 
     QFile pdfFile(pdf);
     QVERIFY(pdfFile.open(QIODevice::ReadOnly));
@@ -737,7 +746,7 @@ void DemoBrowserTest::everyActionIsReachableFromTheKeyboard()
     QCOMPARE(model()->sortColumn(), QStringLiteral("ACCNO"));
     QCOMPARE(model()->sortOrder(), Qt::DescendingOrder);
 
-    // Ctrl+E and Ctrl+Shift+E open the exports, Ctrl+P the print preview of the report's own drawing.
+    // Ctrl+E and Ctrl+Shift+E open the exports, Ctrl+P the print preview of the report.
     for (const auto &[modifiers, expected] :
          {std::pair{Qt::KeyboardModifiers(Qt::ControlModifier), QStringLiteral("导出 CSV")},
           std::pair{Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier),
@@ -752,26 +761,16 @@ void DemoBrowserTest::everyActionIsReachableFromTheKeyboard()
         QCOMPARE(seen, expected);
     }
     auto *print = m_window->findChild<QAction *>(QStringLiteral("print"));
-    QVERIFY(print && !print->isEnabled());
-    int drawn = 0;
-    QString drawnTitle;
-    m_window->setReportPrinter(
-        [&](QPrinter *, const PagedSqlModel &rows, const QString &title, const QString &, QString *) {
-            ++drawn;
-            drawnTitle = title;
-            return rows.rowCount() == 400;
-        });
-    QVERIFY(print->isEnabled());
-    bool preview = false;
-    ModalDriver::onNextModal([&preview](QWidget *d) {
-        preview = qobject_cast<QPrintPreviewDialog *>(d) != nullptr;
+    QVERIFY(print && print->isEnabled());
+    QString previewTitle;
+    ModalDriver::onNextModal([&previewTitle](QWidget *d) {
+        if (qobject_cast<QPrintPreviewDialog *>(d))
+            previewTitle = d->windowTitle();
         d->close();
     });
     QTest::keyClick(m_window.get(), Qt::Key_P, Qt::ControlModifier);
     QVERIFY(ModalDriver::reactivate(m_window.get()));
-    QVERIFY(preview);
-    QVERIFY(drawn >= 1);
-    QCOMPARE(drawnTitle, QStringLiteral("业务日志"));
+    QCOMPARE(previewTitle, QStringLiteral("打印预览 - 业务日志"));
 }
 
 // 1366 x 768, and 1600 x 1000 at 150 % (1066 x 666 to lay out): the window's least size fits both; the query

@@ -1,8 +1,12 @@
 #include "dialogs/common/MeasuredLabel.h"
 
 #include <QHash>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QStyle>
+#include <QTextDocument>
 
+#include <algorithm>
 #include <memory>
 
 // What a label of one text, font and look measures; the same for every label that shows it.
@@ -21,7 +25,7 @@ QHash<QString, std::shared_ptr<LabelMeasures>> &cache()
     return measures;
 }
 
-MeasuredLabel::Look lookOf(const QLabel &label)
+MeasuredLabel::Look lookOf(const MeasuredLabel &label)
 {
     MeasuredLabel::Look look;
     look.style = label.style();
@@ -32,6 +36,7 @@ MeasuredLabel::Look lookOf(const QLabel &label)
     look.alignment = int(label.alignment());
     look.textFormat = int(label.textFormat());
     look.frameWidth = label.frameWidth();
+    look.wrapsAtBlanks = label.wrapsAtBlanks();
     return look;
 }
 
@@ -50,6 +55,7 @@ QString keyOf(const QString &text, const QFont &font, const MeasuredLabel::Look 
                        QString::number(look.alignment),
                        QString::number(look.textFormat),
                        QString::number(look.frameWidth),
+                       QString::number(look.wrapsAtBlanks),
                        text}
         .join(QChar(0x1f));
 }
@@ -73,19 +79,123 @@ LabelMeasures &MeasuredLabel::measures() const
     return *m_measures;
 }
 
+namespace {
+
+// The blanks a wrapping text breaks at: the widest runs it has, two or more where there are any.
+QRegularExpression breaksOf(const QString &text)
+{
+    static const QRegularExpression wide(QStringLiteral(" {2,}"));
+    static const QRegularExpression single(QStringLiteral(" +"));
+    return text.contains(wide) ? wide : single;
+}
+
+} // namespace
+
+void MeasuredLabel::setWrapsAtBlanks(bool on)
+{
+    if (m_wrapsAtBlanks == on)
+        return;
+    m_wrapsAtBlanks = on;
+    updateGeometry();
+    update();
+}
+
+bool MeasuredLabel::breaksAtBlanks() const
+{
+    if (!m_wrapsAtBlanks || !wordWrap() || text().isEmpty() || textFormat() == Qt::RichText ||
+        textFormat() == Qt::MarkdownText)
+        return false;
+    return textFormat() == Qt::PlainText || !Qt::mightBeRichText(text());
+}
+
+int MeasuredLabel::extraWidth() const
+{
+    const QMargins m = contentsMargins();
+    return m.left() + m.right() + 2 * margin();
+}
+
+int MeasuredLabel::extraHeight() const
+{
+    const QMargins m = contentsMargins();
+    return m.top() + m.bottom() + 2 * margin();
+}
+
+int MeasuredLabel::widestWord() const
+{
+    const QFontMetrics fm(font());
+    int widest = 0;
+    for (const QString &word : text().split(breaksOf(text()), Qt::SkipEmptyParts))
+        widest = std::max(widest, fm.horizontalAdvance(word));
+    return widest;
+}
+
+QStringList MeasuredLabel::lines(int width) const
+{
+    if (!breaksAtBlanks())
+        return {text()};
+    const QFontMetrics fm(font());
+    const QRegularExpression breaks = breaksOf(text());
+    QStringList result;
+    for (const QString &paragraph : text().split(u'\n')) {
+        QString line;
+        qsizetype at = 0;
+        // Words with the blanks that follow them, so that a line keeps the spacing of the text.
+        while (at < paragraph.size()) {
+            const QRegularExpressionMatch gap = breaks.match(paragraph, at);
+            const qsizetype end = gap.hasMatch() ? gap.capturedStart() : paragraph.size();
+            const QString word = paragraph.mid(at, end - at);
+            const QString blanks = gap.hasMatch() ? gap.captured() : QString();
+            at = gap.hasMatch() ? gap.capturedEnd() : paragraph.size();
+            if (word.isEmpty()) {
+                line += blanks;
+                continue;
+            }
+            const QString candidate = line + word;
+            if (line.trimmed().isEmpty() || fm.horizontalAdvance(candidate) <= width) {
+                line = candidate;
+            } else {
+                result.append(line.trimmed());
+                line = word;
+            }
+            // A word wider than the whole line is broken where it must be.
+            while (fm.horizontalAdvance(line) > width && line.size() > 1) {
+                qsizetype fit = line.size() - 1;
+                while (fit > 1 && fm.horizontalAdvance(line.left(fit)) > width)
+                    --fit;
+                result.append(line.left(fit));
+                line = line.mid(fit);
+            }
+            line += blanks;
+        }
+        result.append(line.trimmed());
+    }
+    return result;
+}
+
 QSize MeasuredLabel::sizeHint() const
 {
     LabelMeasures &m = measures();
-    if (!m.sizeHint.isValid())
+    if (!m.sizeHint.isValid()) {
         m.sizeHint = QLabel::sizeHint();
+        if (breaksAtBlanks()) {
+            const int width = std::max(m.sizeHint.width(), widestWord() + extraWidth());
+            m.sizeHint = QSize(width, heightForWidth(width));
+        }
+    }
     return m.sizeHint;
 }
 
 QSize MeasuredLabel::minimumSizeHint() const
 {
     LabelMeasures &m = measures();
-    if (!m.minimumSizeHint.isValid())
+    if (!m.minimumSizeHint.isValid()) {
         m.minimumSizeHint = QLabel::minimumSizeHint();
+        if (breaksAtBlanks()) {
+            // Never so narrow that a word (an entry of a legend) has to break.
+            const int width = widestWord() + extraWidth();
+            m.minimumSizeHint = QSize(width, heightForWidth(width));
+        }
+    }
     return m.minimumSizeHint;
 }
 
@@ -95,7 +205,36 @@ int MeasuredLabel::heightForWidth(int width) const
     const auto it = m.heightForWidth.constFind(width);
     if (it != m.heightForWidth.constEnd())
         return *it;
-    const int height = QLabel::heightForWidth(width);
+    const int height =
+        breaksAtBlanks()
+            ? int(lines(width - extraWidth()).size()) * QFontMetrics(font()).lineSpacing() + extraHeight()
+            : QLabel::heightForWidth(width);
     m.heightForWidth.insert(width, height);
     return height;
+}
+
+void MeasuredLabel::paintEvent(QPaintEvent *event)
+{
+    if (!breaksAtBlanks()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const QStringList shown = lines(area.width());
+    const int line = fontMetrics().lineSpacing();
+    const int height = int(shown.size()) * line;
+    int y = area.top();
+    if (alignment() & Qt::AlignVCenter)
+        y += std::max(0, (area.height() - height) / 2);
+    else if (alignment() & Qt::AlignBottom)
+        y += std::max(0, area.height() - height);
+    const Qt::Alignment horizontal =
+        QStyle::visualAlignment(layoutDirection(), alignment()) & Qt::AlignHorizontal_Mask;
+    for (const QString &text : shown) {
+        style()->drawItemText(&painter, QRect(area.left(), y, area.width(), line),
+                              int(horizontal | Qt::AlignTop), palette(), isEnabled(), text, foregroundRole());
+        y += line;
+    }
 }

@@ -7,6 +7,7 @@
 #include "dialogs/common/FilterValues.h"
 #include "dialogs/common/LogFields.h"
 #include "dialogs/common/MaskedEdit.h"
+#include "dialogs/common/MeasuredLabel.h"
 #include "dialogs/common/NumberedList.h"
 
 #include <tarnex/CSysCfg.h>
@@ -51,6 +52,8 @@ frmHYLog::frmHYLog(QWidget *parent)
     m_cha->hide();
     m_chaLabel->hide();
     m_legend->setWordWrap(true);
+    if (auto *legend = qobject_cast<MeasuredLabel *>(m_legend))
+        legend->setWrapsAtBlanks(true); // an entry of the legend never breaks apart
     m_legend->setMinimumHeight(fontMetrics().lineSpacing() * 4);
     m_legend->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

@@ -7,6 +7,7 @@
 #include "dialogs/common/FilterValues.h"
 #include "dialogs/common/LogFields.h"
 #include "dialogs/common/MaskedEdit.h"
+#include "dialogs/common/MeasuredLabel.h"
 #include "dialogs/common/NumberedList.h"
 
 #include <tarnex/CSysCfg.h>
@@ -26,7 +27,8 @@ frmSJLog::frmSJLog(QWidget *parent)
       m_app(control(new QLineEdit, "TxtApp", 4)),
       m_ok(control(new QPushButton(QStringLiteral("确定")), "BtnOk", 5)),
       m_cancel(control(new QPushButton(QStringLiteral("取消")), "BtnCancel", 6)),
-      m_legend(control(new QLabel, "Label5", 11)), m_appShow(control(new QLineEdit, "AppShow", 12)),
+      m_legend(control(new MeasuredLabel(QString()), "Label5", 11)),
+      m_appShow(control(new QLineEdit, "AppShow", 12)),
       m_wdhLabel(label("lblWDH", QStringLiteral(" 网点号:"), m_wdh))
 {
     m_wdh->setMaxLength(20);
@@ -37,6 +39,8 @@ frmSJLog::frmSJLog(QWidget *parent)
     m_appShow->setReadOnly(true);
     m_appShow->setFocusPolicy(Qt::NoFocus);
     m_legend->setWordWrap(true);
+    static_cast<MeasuredLabel *>(m_legend)->setWrapsAtBlanks(
+        true); // an entry of the legend never breaks apart
     m_legend->setAutoFillBackground(true);
     QPalette legendPalette = m_legend->palette();
     legendPalette.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
