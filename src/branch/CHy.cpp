@@ -240,25 +240,26 @@ template <class Read> auto CHy::Private::reading(QString *szErr, Read &&read) ->
             throw tarnex::Error(tarnex::Error::Connection, QStringLiteral("CHy.Connect()"), why);
         }
     };
+    const auto attempt = [&] {
+        try {
+            return read();
+        } catch (const tarnex::Error &) {
+            connection.close();
+            connected = false;
+            throw;
+        }
+    };
     const bool fresh = !connection.isOpen();
     if (fresh)
         reconnect();
     try {
-        return read();
+        return attempt();
     } catch (const tarnex::Error &) {
-        connection.close();
-        connected = false;
         if (fresh || connection.knownFailure())
             throw;
     }
     reconnect();
-    try {
-        return read();
-    } catch (const tarnex::Error &) {
-        connection.close();
-        connected = false;
-        throw;
-    }
+    return attempt();
 }
 
 void CHy::Private::checkTable(QWidget *parent)

@@ -83,14 +83,20 @@ MariaDbServer::~MariaDbServer()
     stop();
 }
 
+// The process of a private server started in folder, 0 when there is none.
+static pid_t serverPid(const QString &folder)
+{
+    if (folder.isEmpty())
+        return 0;
+    QFile pidFile(folder + QStringLiteral("/mysqld.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return 0;
+    return pid_t(pidFile.readAll().trimmed().toLongLong());
+}
+
 bool MariaDbServer::silence(bool silent)
 {
-    if (m_privateFolder.isEmpty())
-        return false;
-    QFile pidFile(m_privateFolder + QStringLiteral("/mysqld.pid"));
-    if (!pidFile.open(QIODevice::ReadOnly))
-        return false;
-    const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+    const pid_t pid = serverPid(m_privateFolder);
     if (pid <= 0 || ::kill(pid, silent ? SIGSTOP : SIGCONT) != 0)
         return false;
     if (!silent)
@@ -121,12 +127,7 @@ bool MariaDbServer::silence(bool silent)
 
 bool MariaDbServer::kill()
 {
-    if (m_privateFolder.isEmpty())
-        return false;
-    QFile pidFile(m_privateFolder + QStringLiteral("/mysqld.pid"));
-    if (!pidFile.open(QIODevice::ReadOnly))
-        return false;
-    const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+    const pid_t pid = serverPid(m_privateFolder);
     if (pid <= 0 || ::kill(pid, SIGKILL) != 0)
         return false;
     // the server is the script's child, not ours: it is gone once the signal 0 finds nobody

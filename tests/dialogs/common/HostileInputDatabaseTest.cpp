@@ -42,49 +42,12 @@ using namespace HostileInputs;
 const QList<qint16> kIds{1, 2, 3};
 const QStringList kNames{QStringLiteral("存款"), QStringLiteral("取款"), QStringLiteral("转账")};
 
-// The literals of a statement, read as the database reads them; the text between them is the statement's
-// shape. MySQL and MariaDB also read a backslash in a literal as an escape.
-struct Parsed
-{
-    QString shape;
-    QStringList literals;
-    bool closed = true;
-};
+using FilterLiterals::Parsed;
 
 Parsed parse(const QString &sql, bool backslashEscapes)
 {
-    Parsed p;
-    qsizetype i = 0;
-    while (i < sql.size()) {
-        if (sql.at(i) != QLatin1Char('\'')) {
-            p.shape += sql.at(i++);
-            continue;
-        }
-        QString literal;
-        ++i;
-        bool closed = false;
-        while (i < sql.size()) {
-            const QChar c = sql.at(i);
-            if (backslashEscapes && c == QLatin1Char('\\') && i + 1 < sql.size()) {
-                literal += sql.at(i + 1);
-                i += 2;
-            } else if (c == QLatin1Char('\'') && i + 1 < sql.size() && sql.at(i + 1) == QLatin1Char('\'')) {
-                literal += c;
-                i += 2;
-            } else if (c == QLatin1Char('\'')) {
-                ++i;
-                closed = true;
-                break;
-            } else {
-                literal += c;
-                ++i;
-            }
-        }
-        p.closed = p.closed && closed;
-        p.literals << literal;
-        p.shape += QLatin1Char('?');
-    }
-    return p;
+    return FilterLiterals::read(sql, backslashEscapes ? FilterLiterals::Reading::BackslashEscapes
+                                                      : FilterLiterals::Reading::QuotesOnly);
 }
 
 std::vector<std::string> withoutBlanks(const QStringList &literals)
