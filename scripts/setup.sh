@@ -13,7 +13,7 @@ packages=(
   unixodbc unixodbc-dev tdsodbc
   clang-format clang libclang-rt-14-dev
   fonts-wqy-microhei
-  xvfb dpkg-dev
+  xvfb dpkg-dev iproute2
 )
 
 missing=()
