@@ -71,7 +71,7 @@ class UnattendedGuard : public QObject
 public:
     explicit UnattendedGuard(QObject *parent) : QObject(parent)
     {
-        m_timer.setInterval(100);
+        m_timer.setInterval(50);
         connect(&m_timer, &QTimer::timeout, this, &UnattendedGuard::tick);
         m_sinceTick.start();
         // The application object may still be under construction: start once its event loop runs.
@@ -81,19 +81,23 @@ public:
 private:
     void tick()
     {
-        const qint64 gap = std::min<qint64>(m_sinceTick.restart(), 500);
+        // a tick late by a busy machine counts as one tick
+        const qint64 gap = std::min<qint64>(m_sinceTick.restart(), 75);
         QWidget *modal = QApplication::activeModalWidget();
         if (modal != m_modal.data()) {
             m_modal = modal;
             m_unattended = 0;
             m_closing = false;
+            return;
         }
         if (!modal || !modal->isVisible() || attended().contains(modal)) {
             m_unattended = 0;
             return;
         }
         m_unattended += gap;
-        if (m_unattended < (m_closing ? 1000 : UnattendedLimitMs))
+        // Once a program has met one such window it is failing; later ones go sooner, so that a behaviour
+        // broken for many cases fails the program in seconds rather than in a wait for each.
+        if (m_unattended < (m_closing ? 1000 : s_reported == 0 ? UnattendedLimitMs : LaterUnattendedLimitMs))
             return;
         m_unattended = 0;
         if (m_closing) {
@@ -102,10 +106,11 @@ private:
             return;
         }
         m_closing = true;
+        ++s_reported;
         fail(QStringLiteral("ModalDriver: %1 stayed open %2 s with no step to answer or close it (it was not "
                             "expected, or an expected close did not happen); closing it")
                  .arg(describeWindow(modal))
-                 .arg(UnattendedLimitMs / 1000));
+                 .arg(double(s_reported == 1 ? UnattendedLimitMs : LaterUnattendedLimitMs) / 1000));
         if (auto *dialog = qobject_cast<QDialog *>(modal))
             dialog->reject();
         else
@@ -117,7 +122,10 @@ private:
     QPointer<QWidget> m_modal;
     qint64 m_unattended = 0;
     bool m_closing = false;
+    static int s_reported;
 };
+
+int UnattendedGuard::s_reported = 0;
 
 } // namespace
 
@@ -140,7 +148,9 @@ Armed onNextModal(std::function<void(QWidget *)> step, int timeoutMs)
         QWidget *modal = QApplication::activeModalWidget();
         if (modal && modal != before.data() && modal->isVisible()) {
             modal->activateWindow();
-            if (QTest::qWaitForWindowActive(modal, 1000) || timer->elapsed() > timeoutMs) {
+            bool active = false;
+            runOn(modal, [&](QWidget *) { active = QTest::qWaitForWindowActive(modal, 1000); });
+            if (active || timer->elapsed() > timeoutMs) {
                 if (!state->armed)
                     return;
                 state->armed = false;

@@ -12,10 +12,12 @@
 ///
 /// No modal window holds a test: one that stays the active modal window for UnattendedLimitMs of turning
 /// event loop while no step runs on it (a message box nothing answers, a dialog that should have closed or
-/// never opened) fails the running test with a message naming the window and its text, and is closed.
+/// never opened) fails the running test with a message naming the window and its text, and is closed. Once
+/// a program has had one, later ones are closed after LaterUnattendedLimitMs.
 namespace ModalDriver {
 
 constexpr int UnattendedLimitMs = 5000;
+constexpr int LaterUnattendedLimitMs = 100;
 
 /// A step armed for the next modal window; disarm() drops it when it has not run yet.
 class Armed
