@@ -109,8 +109,9 @@ private:
         ++s_reported;
         fail(QStringLiteral("ModalDriver: %1 stayed open %2 s with no step to answer or close it (it was not "
                             "expected, or an expected close did not happen); closing it")
-                 .arg(describeWindow(modal))
-                 .arg(double(s_reported == 1 ? UnattendedLimitMs : LaterUnattendedLimitMs) / 1000));
+                 .arg(describeWindow(modal),
+                      QString::number(double(s_reported == 1 ? UnattendedLimitMs : LaterUnattendedLimitMs) /
+                                      1000)));
         if (auto *dialog = qobject_cast<QDialog *>(modal))
             dialog->reject();
         else
