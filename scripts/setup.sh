@@ -2,7 +2,8 @@
 # Installs the Debian packages Tarnex needs to build, test and run its demo. Besides the build: the fuzz targets
 # need clang and its runtime, the Debian packages dpkg-dev, file and binutils (objcopy, readelf, strip, from
 # build-essential), their check lintian, the tests' loopback-only network namespace iproute2 (ip), and a
-# virtual display for looking at the demo by hand xvfb, the API reference doxygen.
+# virtual display for looking at the demo by hand xvfb, the API reference doxygen, the T-SQL
+# parse check python3-sqlglot (for /usr/bin/python3), the demo's report tests qt6-pdf-dev.
 # Quick when everything is already there: apt is only called for what is missing.
 set -euo pipefail
 

@@ -2,9 +2,14 @@
 # Builds Tarnex with AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors, and runs every test
 # headless. The MariaDB server the database tests need is started and stopped by the tests themselves.
 # A skip the test programs do not expect fails the run; every skip the run had is listed at the end.
+# Only the package installation uses the network: the rest runs in a network namespace of its own that has
+# nothing but loopback (scripts/loopback-only.sh), so a test that tries another address fails at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+if [ -z "${TARNEX_NETWORK:-}" ]; then
+  bash scripts/setup.sh
+  exec bash scripts/loopback-only.sh bash "$PWD/scripts/test.sh" "$@"
+fi
 build=${TARNEX_TEST_BUILD:-build-test}
 jobs=${TARNEX_TEST_JOBS:-$(nproc)}
 # The tests and the demo (whose tests run the demo program) are forced on: a reused build folder whose cache
@@ -45,6 +50,7 @@ if [ "$fuzz_seconds" != 0 ]; then
   fuzz_passed=$(( $(grep -c '^fuzz: .*executions' "$fuzz_log" || true) - fuzz_failed ))
 fi
 
+[ "$TARNEX_NETWORK" = loopback-only ] || echo "WARNING: these tests ran on the host's network, not loopback only"
 # One closing line for the whole run: the CTest tests and the fuzz targets.
 read -r total failed < <(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2 \1/p' "$summary" | tail -1)
 total=${total:-0}

@@ -370,9 +370,11 @@ TEST_F(MariaDbConnection, wrongPasswordFailsWithoutNamingIt)
 
 TEST_F(MariaDbConnection, unreachableServerFailsWithinSeconds)
 {
-    // A closed loopback port answers at once; a silent address has to run into the connect timeout.
+    // A closed loopback port answers at once; a silent address (a loopback listener whose full queue drops
+    // every connection attempt) has to run into the connect timeout.
+    const Blackhole silentAddress;
     const QString servers[] = {QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort()),
-                               QStringLiteral("192.0.2.1:3306")};
+                               QStringLiteral("127.0.0.1:%1").arg(silentAddress.port())};
     for (const QString &server : servers) {
         SCOPED_TRACE(server.toStdString());
         db::DbConnection connection;

@@ -151,9 +151,11 @@ QString answerMessage(QWidget *dialog, QMessageBox::StandardButton answer,
                       const std::function<void()> &action)
 {
     ModalDriver::Message message;
-    ModalDriver::answerNextMessage(answer, &message);
+    ModalDriver::Armed armed = ModalDriver::answerNextMessage(answer, &message);
     action();
-    // The box runs its own loop inside action, so it has been answered once action returns.
+    // The box runs its own loop inside action, so it has been answered once action returns; a box that did
+    // not come is no box of this answer (and message is gone by then).
+    armed.disarm();
     if (dialog->isVisible())
         ModalDriver::reactivate(dialog);
     return message.seen ? describe(message) : QStringLiteral("no message");

@@ -1,3 +1,4 @@
+#include "support/ModalDriver.h"
 #include "support/SkipListener.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    ModalDriver::guardUnattendedModals();
     ::testing::InitGoogleTest(&argc, argv);
     auto *skips = new SkipListener(QCoreApplication::applicationName().toStdString());
     ::testing::UnitTest::GetInstance()->listeners().Append(skips); // owned by GoogleTest from here on
