@@ -1,11 +1,11 @@
 #include "config/IniFile.h"
 
+#include "config/IniWriter.h"
+
 #include <algorithm>
 #include <vector>
 
-#include <QAtomicInteger>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -15,10 +15,6 @@
 #include <cstring>
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -85,200 +81,6 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// An open descriptor that closes when it goes (and with it any lock taken through it).
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
-
-// How long a reader or writer waits for another writer of the same file.
-constexpr int LockWaitMs = 5000;
-
-bool lockWithin(int fd, int operation)
-{
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        if (::flock(fd, operation | LOCK_NB) == 0)
-            return true;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return false;
-        if (waited.elapsed() >= LockWaitMs) {
-            errno = EWOULDBLOCK;
-            return false;
-        }
-        ::usleep(2000);
-    }
-}
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-bool readAll(int fd, QByteArray *bytes)
-{
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        bytes->append(buffer, n);
-    }
-}
-
-// What stands at a path the writer is to replace.
-struct Target
-{
-    QString path;   // the file itself, links followed
-    QString folder; // where it lives, and where the lock is
-    bool exists = false;
-    struct stat st = {};
-};
-
-bool findTarget(const QString &path, Target *target, QString *why)
-{
-    const QFileInfo info(path);
-    target->path = QDir::cleanPath(info.absoluteFilePath());
-    if (info.isSymLink()) {
-        // the link stays a link; the file it names is what changes
-        target->path = info.canonicalFilePath();
-        if (target->path.isEmpty()) {
-            *why = QStringLiteral("it is a link to %1, which does not exist").arg(info.symLinkTarget());
-            return false;
-        }
-    }
-    target->folder = QFileInfo(target->path).absolutePath();
-    if (::stat(QFile::encodeName(target->path).constData(), &target->st) == 0) {
-        target->exists = true;
-        if (S_ISDIR(target->st.st_mode)) {
-            *why = QStringLiteral("it is a folder");
-            return false;
-        }
-        if (!S_ISREG(target->st.st_mode)) {
-            *why = QStringLiteral("it is not a regular file");
-            return false;
-        }
-    } else if (errno != ENOENT) {
-        *why = systemError(errno);
-        return false;
-    }
-    return true;
-}
-
-// Writers of one folder take turns: an exclusive lock on the folder itself covers the whole
-// read-modify-write, and needs no lock file of its own beside the file.
-bool lockFolder(const QString &folder, Descriptor *fd, QString *why)
-{
-    fd->reset(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd->get() < 0) {
-        *why = errno == ENOENT
-                   ? QStringLiteral("the folder %1 does not exist").arg(folder)
-                   : QStringLiteral("the folder %1 cannot be opened: %2").arg(folder, systemError(errno));
-        return false;
-    }
-    if (!lockWithin(fd->get(), LOCK_EX)) {
-        *why = errno == EWOULDBLOCK
-                   ? QStringLiteral("another writer holds the lock on the folder %1").arg(folder)
-                   : QStringLiteral("the folder %1 cannot be locked: %2").arg(folder, systemError(errno));
-        return false;
-    }
-    return true;
-}
-
-// Writes a file of several names where it stands, so that all of them see the change.
-bool overwrite(const Target &target, const QByteArray &bytes, QString *why)
-{
-    Descriptor fd(::open(QFile::encodeName(target.path).constData(), O_WRONLY | O_CLOEXEC));
-    if (fd.get() < 0 || !writeAll(fd.get(), bytes) || ::ftruncate(fd.get(), off_t(bytes.size())) != 0 ||
-        ::fsync(fd.get()) != 0) {
-        *why = systemError(errno);
-        return false;
-    }
-    return true;
-}
-
-// Replaces the file through a temporary file beside it that takes the old one's owner, group and mode
-// before it receives a byte; where the owner cannot be given (a writer who is not root), the file is
-// written where it stands.
-bool replace(const Target &target, const QByteArray &bytes, QString *why)
-{
-    if (target.exists && target.st.st_nlink > 1)
-        return overwrite(target, bytes, why);
-    static QAtomicInteger<quint32> counter;
-    const QString name = QFileInfo(target.path).fileName();
-    QString temporary;
-    Descriptor fd;
-    for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
-        temporary = QDir(target.folder)
-                        .filePath(QStringLiteral(".%1.%2-%3.tmp")
-                                      .arg(name)
-                                      .arg(::getpid())
-                                      .arg(counter.fetchAndAddRelaxed(1)));
-        fd.reset(
-            ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd.get() < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd.get() < 0) {
-        *why =
-            QStringLiteral("no temporary file can be made in %1: %2").arg(target.folder, systemError(errno));
-        return false;
-    }
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    const auto giveUp = [&](const QString &reason) {
-        *why = reason;
-        ::unlink(temporaryName.constData());
-        return false;
-    };
-    if (target.exists) {
-        const mode_t mode = target.st.st_mode & 07777;
-        struct stat now = {};
-        const bool kept = ::fchown(fd.get(), target.st.st_uid, target.st.st_gid) == 0 &&
-                          ::fchmod(fd.get(), mode) == 0 && ::fstat(fd.get(), &now) == 0 &&
-                          now.st_uid == target.st.st_uid && now.st_gid == target.st.st_gid &&
-                          (now.st_mode & 07777) == mode;
-        if (!kept) {
-            fd.reset();
-            ::unlink(temporaryName.constData());
-            return overwrite(target, bytes, why);
-        }
-    }
-    if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0)
-        return giveUp(systemError(errno));
-    fd.reset();
-    if (::rename(temporaryName.constData(), QFile::encodeName(target.path).constData()) != 0)
-        return giveUp(systemError(errno));
-    return true;
-}
-
 QString notWritten(const QString &path, const QString &why)
 {
     return QStringLiteral("%1 was not written: %2").arg(QDir::toNativeSeparators(path), why);
@@ -318,23 +120,14 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
 
 IniFile IniFile::fromFile(const QString &path)
 {
-    const QFileInfo info(path);
+    QByteArray bytes;
+    const IniWriter::Read read = IniWriter::read(path, &bytes);
     IniFile ini;
-    if (!info.exists() && !info.isSymLink()) {
-        ini.m_origin = Origin::Missing;
-        return ini;
-    }
-    // only regular files: a FIFO or a device would block or never end
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        ini.m_origin = Origin::Unreadable;
-        return ini;
-    }
-    // a writer of a file of several names writes it where it stands; a reader waits for it to finish
-    if (!lockWithin(file.handle(), LOCK_SH))
-        qWarning("tarnex: %s is locked by a writer; read as it stands", qPrintable(path));
-    ini = fromBytes(file.readAll());
-    ini.m_origin = file.error() == QFileDevice::NoError ? Origin::Read : Origin::Unreadable;
+    if (read == IniWriter::Read::Whole)
+        ini = fromBytes(bytes);
+    ini.m_origin = read == IniWriter::Read::Whole     ? Origin::Read
+                   : read == IniWriter::Read::Missing ? Origin::Missing
+                                                      : Origin::Unreadable;
     return ini;
 }
 
@@ -571,6 +364,13 @@ QString IniFile::refusal(const QString &section, const QString &key, const QStri
         return QStringLiteral("the key \"%1\" holds %2").arg(key, c);
     if (const QString c = breaking(value); !c.isEmpty())
         return QStringLiteral("the value of %1 holds %2").arg(key, c);
+    // a read gives back at most MaxValueLength characters, and never half of a surrogate pair
+    if (value.size() > MaxValueLength ||
+        (value.size() == MaxValueLength && value.at(MaxValueLength - 1).isHighSurrogate()))
+        return QStringLiteral("the value of %1 is %2 characters long; a read gives back at most %3")
+            .arg(key)
+            .arg(value.size())
+            .arg(MaxValueLength);
     if (blankEdge(section))
         return QStringLiteral("the section name \"%1\" begins or ends with a blank").arg(section);
     if (section.contains(QLatin1Char(']')))
@@ -652,11 +452,9 @@ bool IniFile::readsBackAs(const QString &section, const QString &key, const QStr
 
 bool IniFile::save(const QString &path, QString *error) const
 {
-    Target target;
-    Descriptor folderLock;
+    IniWriter writer(path);
     QString why;
-    if (!findTarget(path, &target, &why) || !lockFolder(target.folder, &folderLock, &why) ||
-        !findTarget(path, &target, &why) || !replace(target, m_bytes, &why)) {
+    if (!writer.begin(&why) || !writer.commit(m_bytes, &why)) {
         if (error)
             *error = notWritten(path, why);
         return false;
@@ -680,42 +478,28 @@ bool IniFile::write(const QString &fileName, const QString &section, const QStri
     };
     if (const QString why = refusal(section, key, value); !why.isEmpty())
         return fail(why);
-    Target target;
-    Descriptor folderLock;
+    IniWriter writer(path);
     QString why;
-    // what stands at the path is looked at again once the lock is held: another writer may have just
-    // created or replaced the file
-    if (!findTarget(path, &target, &why) || !lockFolder(target.folder, &folderLock, &why) ||
-        !findTarget(path, &target, &why))
+    if (!writer.begin(&why))
         return fail(why);
     IniFile ini;
-    if (target.exists) {
-        const QByteArray name = QFile::encodeName(target.path);
-        Descriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC));
-        if (fd.get() < 0)
-            return fail(QStringLiteral("it cannot be read: %1").arg(systemError(errno)));
-        // the names of a file of several names may live in several folders: its own lock guards it too
-        if (target.st.st_nlink > 1 && !lockWithin(fd.get(), LOCK_EX))
-            return fail(QStringLiteral("another writer holds the lock on it"));
-        QByteArray bytes;
-        if (!readAll(fd.get(), &bytes))
-            return fail(QStringLiteral("it cannot be read: %1").arg(systemError(errno)));
+    if (writer.exists()) {
         // a read-only file stays as its owner left it, even in a writable folder
-        if (::access(name.constData(), W_OK) != 0)
-            return fail(QStringLiteral("it may not be written: %1").arg(systemError(errno)));
-        ini = fromBytes(bytes);
+        if (!writer.writable())
+            return fail(QStringLiteral("it may not be written: %1").arg(systemError(EACCES)));
+        ini = fromBytes(writer.bytes());
         if (!ini.setValue(section, key, value))
             return true;
         if (!ini.readsBackAs(section, key, value))
             return fail(
                 QStringLiteral("the value of %1 would not read back as written in the file's encoding")
                     .arg(key));
-        return replace(target, ini.bytes(), &why) || fail(why);
+        return writer.commit(ini.bytes(), &why) || fail(why);
     }
     ini.setValue(section, key, value);
     if (!ini.readsBackAs(section, key, value))
         return fail(QStringLiteral("the value of %1 would not read back as written").arg(key));
-    return replace(target, ini.bytes(), &why) || fail(why);
+    return writer.commit(ini.bytes(), &why) || fail(why);
 }
 
 QString IniFile::systemFolder()

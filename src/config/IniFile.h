@@ -52,22 +52,22 @@ public:
     bool hasBom() const { return m_dataBegin > 0; }
     Origin origin() const { return m_origin; }
 
-    /// Replaces the file at path atomically (temporary file beside it, then rename), keeping its owner, group
-    /// and mode; a file of several names is written where it stands. False, with the old file whole and the
+    /// Writes the file at path as IniWriter does (replaced through a temporary file, or written in place
+    /// behind a rollback journal), keeping its owner, group and mode. False, with the old file whole and the
     /// reason in error, when that fails.
     bool save(const QString &path, QString *error = nullptr) const;
 
     /// Reads section/key of the file fileName (resolved with resolve()).
     static std::optional<QString> read(const QString &fileName, const QString &section, const QString &key);
-    /// Writes section/key into the file fileName, creating it when missing, under an exclusive lock of the
-    /// file's folder held from the read to the replacement. Touches nothing when the file already yields
+    /// Writes section/key into the file fileName, creating it when missing, in one writers' turn (see
+    /// IniWriter) held from the read to the write. Touches nothing when the file already yields
     /// the value, and never replaces a file that could not be read or may not be written. True when the
     /// file holds the value afterwards; otherwise error names the file and the reason.
     static bool write(const QString &fileName, const QString &section, const QString &key,
                       const QString &value, QString *error = nullptr);
     /// Why section/key/value cannot be written so that a read gives it back (a line break or NUL anywhere,
-    /// blanks at the edge of a name, a key beginning ';' or '[' or holding '=', a section holding ']');
-    /// empty when it can.
+    /// a value longer than MaxValueLength, blanks at the edge of a name, a key beginning ';' or '[' or
+    /// holding '=', a section holding ']'); empty when it can.
     static QString refusal(const QString &section, const QString &key, const QString &value);
 
     /// The folder a file name without a folder lives in: $TARNEX_SYSTEM_DIR, else /etc/tarnex.

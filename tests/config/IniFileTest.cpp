@@ -726,6 +726,22 @@ private slots:
                                        << "a=b"
                                        << "1"
                                        << "'='";
+        // a read gives back 255 characters, and never half of a surrogate pair
+        QTest::newRow("256-characters") << "s"
+                                        << "a" << QString(256, QChar('G')) << "at most 255";
+        QTest::newRow("300-characters") << "s"
+                                        << "a" << QString(300, QChar('G')) << "at most 255";
+        QTest::newRow("pair-across-the-limit")
+            << "s"
+            << "a" << QString(254, QChar('G')) + QString::fromUcs4(U"\U00020000", 1) << "at most 255";
+    }
+    void valueOfTheLongestReadIsWritten()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("seal.ini");
+        const QString longest(IniFile::MaxValueLength, QChar('G'));
+        QVERIFY(IniFile::write(path, "s", "a", longest));
+        QCOMPARE(IniFile::read(path, "s", "a").value(), longest);
     }
     void whatCannotBeReadBackIsRefused()
     {
