@@ -3,6 +3,7 @@
 #include "config/IniWriter.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include <QDir>
@@ -101,6 +102,7 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
         IniFile ini;
     };
     constexpr size_t Kept = 4;
+    constexpr qsizetype KeptBytes = 1024 * 1024;
     thread_local std::vector<Parsed> recent;
     for (auto it = recent.begin(); it != recent.end(); ++it) {
         if (it->bytes == bytes) {
@@ -112,6 +114,9 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
     ini.m_bytes = bytes;
     ini.detectEncoding();
     ini.parse();
+    // a big file is not kept: what a parse holds stays in proportion to what the callers hold
+    if (bytes.size() > KeptBytes)
+        return ini;
     if (recent.size() == Kept)
         recent.pop_back();
     recent.insert(recent.begin(), Parsed{bytes, ini});
@@ -230,102 +235,172 @@ QByteArray IniFile::encode(const QString &text) const
     return QByteArray();
 }
 
+IniFile::LineParts IniFile::lineAt(qsizetype begin) const
+{
+    LineParts line;
+    line.begin = begin;
+    qsizetype pos = begin;
+    while (pos < m_dataEnd && unitAt(pos) != u'\n' && unitAt(pos) != u'\r')
+        pos += m_unit;
+    line.end = pos;
+    line.next = pos;
+    if (pos < m_dataEnd) {
+        // a line ends at CRLF, LF or a lone CR, as the editors that write these files end them
+        const bool crlf = unitAt(pos) == u'\r' && pos + m_unit < m_dataEnd && unitAt(pos + m_unit) == u'\n';
+        line.next = pos + (crlf ? 2 : 1) * m_unit;
+    }
+    qsizetype b = line.begin;
+    qsizetype e = line.end;
+    while (b < e && isBlank(b))
+        b += m_unit;
+    while (e > b && isBlank(e - m_unit))
+        e -= m_unit;
+    if (b == e || unitAt(b) == u';') {
+        line.kind = LineParts::Nothing;
+        return line;
+    }
+    if (unitAt(b) == u'[') {
+        qsizetype close = e;
+        for (qsizetype p = e - m_unit; p > b; p -= m_unit) {
+            if (unitAt(p) == u']') {
+                close = p;
+                break;
+            }
+        }
+        qsizetype nb = b + m_unit;
+        qsizetype ne = close;
+        while (nb < ne && isBlank(nb))
+            nb += m_unit;
+        while (ne > nb && isBlank(ne - m_unit))
+            ne -= m_unit;
+        line.kind = LineParts::Header;
+        line.nameBegin = nb;
+        line.nameEnd = ne;
+        return line;
+    }
+    line.kind = LineParts::Text;
+    qsizetype eq = b;
+    while (eq < e && unitAt(eq) != u'=')
+        eq += m_unit;
+    if (eq == e)
+        return line; // a key without '=' has no value
+    qsizetype ke = eq;
+    while (ke > b && isBlank(ke - m_unit))
+        ke -= m_unit;
+    qsizetype vb = eq + m_unit;
+    while (vb < e && isBlank(vb))
+        vb += m_unit;
+    line.kind = LineParts::Entry;
+    line.nameBegin = b;
+    line.nameEnd = ke;
+    // an empty value is written right after the '=', ahead of any blanks that follow it
+    line.valueBegin = vb < e ? vb : eq + m_unit;
+    line.valueEnd = vb < e ? e : eq + m_unit;
+    return line;
+}
+
+quint32 IniFile::nameHash(qsizetype begin, qsizetype end) const
+{
+    return quint32(qHash(folded(decode(begin, end))));
+}
+
+quint32 IniFile::keyHash(quint32 section, quint32 name)
+{
+    return name ^ (section * 0x9E3779B1u);
+}
+
 void IniFile::parse()
 {
-    m_lines.clear();
-    m_sections.clear();
-    m_sectionIndex.clear();
+    // The index holds no text: a hash and an offset for each section and each key (8 bytes), the text is
+    // decoded again from the bytes when it is asked for. Offsets are 32 bits: a file is read as far as its
+    // first 4 GiB.
+    m_headers.clear();
+    m_sectionHashes.clear();
+    m_keyHashes.clear();
     m_dataEnd = m_dataBegin + (m_bytes.size() - m_dataBegin) / m_unit * m_unit;
+    m_dataEnd =
+        qMin<qsizetype>(m_dataEnd, qsizetype(std::numeric_limits<quint32>::max() - 8) / m_unit * m_unit);
 
-    // a line ends at CRLF, LF or a lone CR, as the editors that write these files end them
     bool eolSeen = false;
-    qsizetype start = m_dataBegin;
-    for (qsizetype pos = m_dataBegin; pos < m_dataEnd; pos += m_unit) {
-        const char16_t u = unitAt(pos);
-        if (u != u'\n' && u != u'\r')
-            continue;
-        const bool crlf = u == u'\r' && pos + m_unit < m_dataEnd && unitAt(pos + m_unit) == u'\n';
-        const qsizetype next = pos + (crlf ? 2 : 1) * m_unit;
-        if (!eolSeen) {
-            m_eol = m_bytes.mid(pos, next - pos);
+    for (qsizetype pos = m_dataBegin; pos < m_dataEnd;) {
+        const LineParts line = lineAt(pos);
+        if (!eolSeen && line.next > line.end) {
+            m_eol = m_bytes.mid(line.end, line.next - line.end);
             eolSeen = true;
         }
-        m_lines.append({start, pos, next});
-        start = next;
-        pos = next - m_unit;
+        if (line.kind == LineParts::Header) {
+            m_sectionHashes.push_back({nameHash(line.nameBegin, line.nameEnd), quint32(m_headers.size())});
+            m_headers.push_back(quint32(line.begin));
+        } else if (line.kind == LineParts::Entry && !m_headers.empty()) {
+            // lines before the first header belong to no section
+            m_keyHashes.push_back(
+                {keyHash(quint32(m_headers.size() - 1), nameHash(line.nameBegin, line.nameEnd)),
+                 quint32(line.begin)});
+        }
+        if (line.next == pos)
+            break;
+        pos = line.next;
     }
-    if (start < m_dataEnd)
-        m_lines.append({start, m_dataEnd, m_dataEnd});
     if (!eolSeen)
         m_eol = encode(QStringLiteral("\r\n"));
+    const auto byHash = [](const Indexed &a, const Indexed &b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.where < b.where;
+    };
+    std::sort(m_sectionHashes.begin(), m_sectionHashes.end(), byHash);
+    std::sort(m_keyHashes.begin(), m_keyHashes.end(), byHash);
+    m_headers.shrink_to_fit();
+    m_sectionHashes.shrink_to_fit();
+    m_keyHashes.shrink_to_fit();
+}
 
-    Section *current = nullptr; // lines before the first header belong to no section
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        qsizetype b = m_lines[i].begin;
-        qsizetype e = m_lines[i].end;
-        while (b < e && isBlank(b))
-            b += m_unit;
-        while (e > b && isBlank(e - m_unit))
-            e -= m_unit;
-        if (b == e || unitAt(b) == u';')
-            continue;
-        if (unitAt(b) == u'[') {
-            qsizetype close = e;
-            for (qsizetype p = e - m_unit; p > b; p -= m_unit) {
-                if (unitAt(p) == u']') {
-                    close = p;
-                    break;
-                }
-            }
-            qsizetype nb = b + m_unit;
-            qsizetype ne = close;
-            while (nb < ne && isBlank(nb))
-                nb += m_unit;
-            while (ne > nb && isBlank(ne - m_unit))
-                ne -= m_unit;
-            m_sections.append(Section{i, {}});
-            current = &m_sections.last();
-            const QString name = folded(decode(nb, ne));
-            if (!m_sectionIndex.contains(name))
-                m_sectionIndex.insert(name, m_sections.size() - 1);
-            continue;
-        }
-        if (!current)
-            continue;
-        current->lastLine = i;
-        qsizetype eq = b;
-        while (eq < e && unitAt(eq) != u'=')
-            eq += m_unit;
-        if (eq == e)
-            continue; // a key without '=' has no value
-        qsizetype ke = eq;
-        while (ke > b && isBlank(ke - m_unit))
-            ke -= m_unit;
-        qsizetype vb = eq + m_unit;
-        while (vb < e && isBlank(vb))
-            vb += m_unit;
-        const QString key = folded(decode(b, ke));
-        if (current->keys.contains(key))
-            continue;
-        Entry entry;
-        entry.value = decode(vb, e);
-        // an empty value is written right after the '=', ahead of any blanks that follow it
-        entry.valueBegin = vb < e ? vb : eq + m_unit;
-        entry.valueEnd = vb < e ? e : eq + m_unit;
-        current->keys.insert(key, entry);
+std::optional<quint32> IniFile::findSection(const QString &section) const
+{
+    // the first section of the name wins
+    const QString name = folded(section);
+    const quint32 hash = quint32(qHash(name));
+    auto it = std::lower_bound(m_sectionHashes.begin(), m_sectionHashes.end(), Indexed{hash, 0},
+                               [](const Indexed &a, const Indexed &b) { return a.hash < b.hash; });
+    for (; it != m_sectionHashes.end() && it->hash == hash; ++it) {
+        const LineParts header = lineAt(m_headers[it->where]);
+        if (folded(decode(header.nameBegin, header.nameEnd)) == name)
+            return it->where;
     }
+    return std::nullopt;
+}
+
+qsizetype IniFile::sectionEnd(quint32 section) const
+{
+    return section + 1 < m_headers.size() ? qsizetype(m_headers[section + 1]) : m_dataEnd;
+}
+
+std::optional<IniFile::LineParts> IniFile::findEntry(const QString &section, const QString &key) const
+{
+    const std::optional<quint32> s = findSection(section);
+    if (!s)
+        return std::nullopt;
+    const qsizetype begin = m_headers[*s];
+    const qsizetype end = sectionEnd(*s);
+    const QString name = folded(key);
+    const quint32 hash = keyHash(*s, quint32(qHash(name)));
+    auto it = std::lower_bound(m_keyHashes.begin(), m_keyHashes.end(), Indexed{hash, 0},
+                               [](const Indexed &a, const Indexed &b) { return a.hash < b.hash; });
+    // the first key of the name wins: candidates come in the order of the file
+    for (; it != m_keyHashes.end() && it->hash == hash; ++it) {
+        if (it->where < begin || it->where >= end)
+            continue;
+        const LineParts line = lineAt(it->where);
+        if (folded(decode(line.nameBegin, line.nameEnd)) == name)
+            return line;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> IniFile::storedValue(const QString &section, const QString &key) const
 {
-    const auto s = m_sectionIndex.constFind(folded(section));
-    if (s == m_sectionIndex.constEnd())
+    const std::optional<LineParts> entry = findEntry(section, key);
+    if (!entry)
         return std::nullopt;
-    const Section &sec = m_sections[*s];
-    const auto k = sec.keys.constFind(folded(key));
-    if (k == sec.keys.constEnd())
-        return std::nullopt;
-    QString v = k->value;
+    QString v = decode(entry->valueBegin, entry->valueEnd);
     if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) &&
         v.back() == v.front())
         v = v.mid(1, v.size() - 2);
@@ -400,20 +475,28 @@ QByteArray IniFile::withValue(const QString &section, const QString &key, const 
 {
     const QString stored = storedForm(value);
     QByteArray bytes = m_bytes;
-    const auto s = m_sectionIndex.constFind(folded(section));
-    if (s != m_sectionIndex.constEnd()) {
-        const Section &sec = m_sections[*s];
-        const auto k = sec.keys.constFind(folded(key));
-        if (k != sec.keys.constEnd()) {
-            bytes.replace(k->valueBegin, k->valueEnd - k->valueBegin, encode(stored));
+    if (const std::optional<quint32> s = findSection(section)) {
+        if (const std::optional<LineParts> entry = findEntry(section, key)) {
+            bytes.replace(entry->valueBegin, entry->valueEnd - entry->valueBegin, encode(stored));
         } else {
-            const Line &after = m_lines[sec.lastLine];
+            // a new key goes after the header or the section's last line of text
+            LineParts after = lineAt(m_headers[*s]);
+            const qsizetype end = sectionEnd(*s);
+            for (qsizetype pos = after.next; pos < end;) {
+                const LineParts line = lineAt(pos);
+                if (line.kind != LineParts::Nothing)
+                    after = line;
+                if (line.next == pos)
+                    break;
+                pos = line.next;
+            }
             QByteArray insert = after.next == after.end ? m_eol : QByteArray();
             insert += encode(key + QLatin1Char('=') + stored) + m_eol;
             bytes.insert(after.next, insert);
         }
     } else {
-        const bool endsInBreak = m_lines.isEmpty() || m_lines.last().next != m_lines.last().end;
+        const bool endsInBreak = m_dataEnd == m_dataBegin || unitAt(m_dataEnd - m_unit) == u'\n' ||
+                                 unitAt(m_dataEnd - m_unit) == u'\r';
         QByteArray insert = endsInBreak ? QByteArray() : m_eol;
         insert += encode(QLatin1Char('[') + section + QLatin1Char(']')) + m_eol;
         insert += encode(key + QLatin1Char('=') + stored) + m_eol;

@@ -372,15 +372,31 @@ bool IniWriter::lockFile(QString *why)
                        .arg(QFile::decodeName(name), systemError(errno));
             return false;
         }
+        // The wait has a limit for a writer that hangs in its turn, not for one that waits long behind many
+        // short turns: each turn ends by removing its lock file, and a new one starts the wait afresh.
         bool locked = false;
-        for (;;) {
+        bool turnOver = false;
+        struct stat mine = {};
+        ::fstat(fd, &mine);
+        for (useconds_t pause = 50;; pause = qMin<useconds_t>(2 * pause, 1000)) {
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
                 locked = true;
                 break;
             }
             if ((errno != EWOULDBLOCK && errno != EINTR) || waited.elapsed() >= m_waitMs)
                 break;
-            ::usleep(1000);
+            struct stat now = {};
+            if (::lstat(name.constData(), &now) != 0 || now.st_ino != mine.st_ino ||
+                now.st_dev != mine.st_dev) {
+                turnOver = true;
+                break;
+            }
+            ::usleep(pause);
+        }
+        if (turnOver) {
+            ::close(fd);
+            waited.restart();
+            continue;
         }
         if (!locked) {
             ::close(fd);

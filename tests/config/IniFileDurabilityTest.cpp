@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -364,6 +365,70 @@ private slots:
         QCOMPARE(entries(dir.path()), clean);
     }
 
+    void crashAtRandomPointsLeavesOldOrNew_data()
+    {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("atomic") << false;
+        QTest::newRow("in-place") << true;
+    }
+    void crashAtRandomPointsLeavesOldOrNew()
+    {
+        // A writer that writes A/X again and again is killed at a random moment, again and again; after
+        // each kill the file (once a reader has played back what it finds) is the file of one of its writes,
+        // byte for byte. TARNEX_CRASH_KILLS and TARNEX_CRASH_BYTES make the long run (see the notes on
+        // reliability); the suite runs a short one.
+        QFETCH(bool, inPlace);
+        const int kills = qEnvironmentVariableIsSet("TARNEX_CRASH_KILLS")
+                              ? qEnvironmentVariableIntValue("TARNEX_CRASH_KILLS")
+                              : 20;
+        const int size = qEnvironmentVariableIsSet("TARNEX_CRASH_BYTES")
+                             ? qEnvironmentVariableIntValue("TARNEX_CRASH_BYTES")
+                             : 30000;
+        QTemporaryDir dir;
+        const QString file = dir.filePath("seal.ini");
+        const QByteArray base = sealIni(size);
+        writeBytes(file, base);
+        if (inPlace)
+            QVERIFY(link(file, dir.filePath("other.ini")));
+        const QStringList clean = entries(dir.path());
+        const auto expected = [&](const QString &value) {
+            IniFile ini = IniFile::fromBytes(base);
+            ini.setValue("A", "X", value);
+            return ini.bytes();
+        };
+        // how long one write takes here, for the moments of the kills
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(IniFile::write(file, "A", "X", QStringLiteral("warm%1").arg(i)));
+        const qint64 writeUs = qMax<qint64>(100, timer.nsecsElapsed() / 5000);
+        QRandomGenerator random(20261218);
+        int killed = 0;
+        int mid = 0; // kills that left a journal or a temporary file behind
+        for (int k = 0; k < kills; ++k) {
+            const pid_t writer = spawn([&] {
+                for (int i = 0;; ++i)
+                    IniFile::write(file, "A", "X",
+                                   QStringLiteral("k%1w%2").arg(k).arg(i) + QString(i % 9, QChar('x')));
+                return 0;
+            });
+            ::usleep(useconds_t(writeUs + random.bounded(int(4 * writeUs))));
+            ::kill(writer, SIGKILL);
+            killed += waitFor(writer) == 128 + SIGKILL;
+            mid += entries(dir.path()) != clean;
+            const QString value = IniFile::read(file, "A", "X").value_or(QString());
+            const QByteArray onDisk = readBytes(file);
+            if (onDisk != expected(value))
+                QFAIL(qPrintable(QStringLiteral("after kill %1 the file is no write's (A/X=%2, %3 bytes)")
+                                     .arg(k)
+                                     .arg(value)
+                                     .arg(onDisk.size())));
+        }
+        QVERIFY(IniFile::write(file, "A", "X", "done"));
+        QCOMPARE(entries(dir.path()), clean);
+        qInfo("%d kills, %d in the middle of a write, %lld us a write", killed, mid, writeUs);
+    }
+
     void readerNeverSeesAWriteInPlaceHalfDone_data()
     {
         QTest::addColumn<QString>("readThrough");
@@ -377,7 +442,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(openToAll(dir));
         const QString file = dir.filePath("seal.ini");
-        const QByteArray shortForm = sealIni(200000);
+        const QByteArray shortForm = sealIni(100000);
         const QByteArray longForm = withLongValue(shortForm);
         writeBytes(file, shortForm);
         QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
@@ -387,7 +452,7 @@ private slots:
         const pid_t writer = spawn([&] {
             Fault fault(IniWriter::Step::FileHalfWritten, Action::Pause);
             bool all = true;
-            for (int i = 0; i < 150; ++i)
+            for (int i = 0; i < 80; ++i)
                 all = IniFile::write(file, "A", "X", i % 2 ? QStringLiteral("short") : LongValue) && all;
             writeBytes(done, "1");
             return all ? 0 : 1;

@@ -597,9 +597,14 @@ private slots:
             QVERIFY(pid >= 0);
             if (pid == 0) {
                 bool all = true;
-                for (int k = 0; k < Keys; ++k)
-                    all =
-                        IniFile::write(path, "BANKPARAM", QStringLiteral("W%1K%2").arg(w).arg(k), "1") && all;
+                for (int k = 0; k < Keys; ++k) {
+                    QString error;
+                    if (!IniFile::write(path, "BANKPARAM", QStringLiteral("W%1K%2").arg(w).arg(k), "1",
+                                        &error)) {
+                        qWarning("writer %d, key %d: %s", w, k, qPrintable(error));
+                        all = false;
+                    }
+                }
                 ::_exit(all ? 0 : 1);
             }
             children.append(pid);
