@@ -262,13 +262,8 @@ IniWriter::Read IniWriter::read(const QString &path, QByteArray *bytes)
         ::close(fd);
         if (!whole)
             return Read::Unreadable;
-        if (changed && waited.elapsed() < ReadRetryMs) {
-            ::usleep(500);
-            continue;
-        }
-        if (changed)
-            qWarning("tarnex: %s kept changing while it was read; read as it stands", qPrintable(path));
-        // a journal beside it: a write in place is under way, or was cut off; the old bytes are whole
+        // a journal beside it: a write in place is under way, or was cut off; the old bytes are whole there,
+        // and need no second read
         if (::access(encoded(journal).constData(), F_OK) == 0) {
             if (std::optional<QByteArray> old = journalled(journal, after)) {
                 *bytes = *old;
@@ -277,8 +272,15 @@ IniWriter::Read IniWriter::read(const QString &path, QByteArray *bytes)
                 writer.m_waitMs = 0;
                 QString why;
                 writer.begin(&why);
+                return Read::Whole;
             }
         }
+        if (changed && waited.elapsed() < ReadRetryMs) {
+            ::usleep(500);
+            continue;
+        }
+        if (changed)
+            qWarning("tarnex: %s kept changing while it was read; read as it stands", qPrintable(path));
         return Read::Whole;
     }
 }
