@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -195,6 +196,8 @@ pid_t spawn(const std::function<int()> &body)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // a child never outlives the test (a writer that writes for ever, were the test to stop)
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         int result = 125;
         try {
             result = body();
@@ -404,7 +407,9 @@ private slots:
         const qint64 writeUs = qMax<qint64>(100, timer.nsecsElapsed() / 5000);
         QRandomGenerator random(20261218);
         int killed = 0;
-        int mid = 0; // kills that left a journal or a temporary file behind
+        int mid = 0;         // kills that left a lock file, a journal or a temporary file behind
+        int journals = 0;    // kills that left a journal
+        int halfWritten = 0; // kills that left the file itself half written
         for (int k = 0; k < kills; ++k) {
             const pid_t writer = spawn([&] {
                 for (int i = 0;; ++i)
@@ -416,6 +421,10 @@ private slots:
             ::kill(writer, SIGKILL);
             killed += waitFor(writer) == 128 + SIGKILL;
             mid += entries(dir.path()) != clean;
+            // a file half written on disk, which only the journal can give back
+            const QByteArray raw = readBytes(file);
+            halfWritten += raw != expected(IniFile::fromBytes(raw).value("A", "X").value_or(QString()));
+            journals += QFileInfo::exists(dir.filePath(".seal.ini.journal"));
             const QString value = IniFile::read(file, "A", "X").value_or(QString());
             const QByteArray onDisk = readBytes(file);
             if (onDisk != expected(value))
@@ -426,7 +435,10 @@ private slots:
         }
         QVERIFY(IniFile::write(file, "A", "X", "done"));
         QCOMPARE(entries(dir.path()), clean);
-        qInfo("%d kills, %d in the middle of a write, %lld us a write", killed, mid, writeUs);
+        qInfo("%d kills: %d in the middle of a write, %d leaving a journal, %d the file half written; %lld "
+              "us a "
+              "write",
+              killed, mid, journals, halfWritten, writeUs);
     }
 
     void readerNeverSeesAWriteInPlaceHalfDone_data()
