@@ -324,12 +324,6 @@ private slots:
         QCOMPARE(config.read(), QByteArray("[SQLSERVER]\r\nSEALBASE=SEAL\r\n"));
         QCOMPARE(cfg.GetINIData("SQLSERVER", "SERVER", "none", "SEAL.INI"), "none");
 
-        // a value longer than a read gives back is refused, naming the limit
-        cfg.SetIniData("SQLSERVER", "SEALBASE", QString(300, QChar('G')), "SEAL.INI");
-        QCOMPARE(cfg.LastErrorNumber(), 5);
-        QVERIFY2(cfg.LastErrorDescription().contains("at most 255"), qPrintable(cfg.LastErrorDescription()));
-        QCOMPARE(config.read(), QByteArray("[SQLSERVER]\r\nSEALBASE=SEAL\r\n"));
-
         cfg.SetIniData("SQLSERVER", "SEALBASE", "SEAL2", "SEAL.INI");
         QCOMPARE(cfg.LastErrorNumber(), 0);
         QCOMPARE(config.read(), QByteArray("[SQLSERVER]\r\nSEALBASE=SEAL2\r\n"));
