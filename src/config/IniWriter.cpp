@@ -90,7 +90,8 @@ bool syncFolder(const QString &folder)
 }
 
 // An exclusive lock on one byte of a file, through a descriptor open for writing (OFD locks: they belong
-// to the descriptor, not the process, and go with it).
+// to the descriptor, not the process, and go with it). The wait has a limit for a holder that does not
+// change the file, not for one that waits behind many writers: each write that ends starts it afresh.
 bool lockByte(int fd, off_t byte, int waitMs)
 {
     struct flock fl = {};
@@ -100,16 +101,25 @@ bool lockByte(int fd, off_t byte, int waitMs)
     fl.l_len = 1;
     QElapsedTimer waited;
     waited.start();
-    for (;;) {
+    struct stat last = {};
+    ::fstat(fd, &last);
+    for (useconds_t pause = 50;; pause = qMin<useconds_t>(2 * pause, 1000)) {
         if (::fcntl(fd, F_OFD_SETLK, &fl) == 0)
             return true;
         if (errno != EAGAIN && errno != EACCES && errno != EINTR)
             return false;
+        struct stat now = {};
+        if (::fstat(fd, &now) == 0 &&
+            (now.st_ctim.tv_sec != last.st_ctim.tv_sec || now.st_ctim.tv_nsec != last.st_ctim.tv_nsec ||
+             now.st_size != last.st_size)) {
+            last = now;
+            waited.restart();
+        }
         if (waited.elapsed() >= waitMs) {
             errno = EWOULDBLOCK;
             return false;
         }
-        ::usleep(1000);
+        ::usleep(pause);
     }
 }
 
@@ -333,7 +343,8 @@ bool IniWriter::lockFile(QString *why)
     // Only those who may write the file may open its lock file: it has the file's write permissions and
     // no others (readable by none but root), its owner and group where they can be given.
     const mode_t mode = m_exists ? (m_st.st_mode & 0222) : 0222;
-    const QByteArray name = encoded(sibling(".lock"));
+    m_lockPath = sibling(".lock");
+    const QByteArray name = encoded(m_lockPath);
     QElapsedTimer waited;
     waited.start();
     for (;;) {
@@ -444,7 +455,7 @@ void IniWriter::unlock()
         m_fileFd = -1;
     }
     if (m_lockFd >= 0) {
-        ::unlink(encoded(sibling(".lock")).constData());
+        ::unlink(encoded(m_lockPath).constData());
         ::close(m_lockFd);
         m_lockFd = -1;
     }

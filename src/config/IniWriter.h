@@ -74,6 +74,7 @@ private:
     QString m_given;
     QString m_path;
     QString m_folder;
+    QString m_lockPath; // of the turn taken
     bool m_exists = false;
     struct stat m_st = {};
     int m_waitMs = 5000; // for the writers' turn; a reader that plays a journal back does not wait
