@@ -543,6 +543,7 @@ private slots:
     {
         // nobody, who may only read seal.ini, locks it and its folder every way a reader can, and in a folder
         // anyone may write puts a lock file of its own beside it; root's reads and writes do not wait
+        // (a wait would be the writers' 5 seconds; the bound leaves room for a loaded machine's flushes)
         QFETCH(bool, sharedFolder);
         QTemporaryDir dir;
         QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), sharedFolder ? 01777 : 0755), 0);
@@ -594,8 +595,8 @@ private slots:
         ::close(ready[0]);
         QCOMPARE(waitFor(holder), 0);
         QVERIFY2(written, qPrintable(error));
-        QVERIFY2(readMs < 1000, qPrintable(QString::number(readMs)));
-        QVERIFY2(writeMs < 1000, qPrintable(QString::number(writeMs)));
+        QVERIFY2(readMs < 2500, qPrintable(QString::number(readMs)));
+        QVERIFY2(writeMs < 2500, qPrintable(QString::number(writeMs)));
         QCOMPARE(readBytes(file), QByteArray("[s]\r\na=2\r\n"));
         QCOMPARE(entries(dir.path()), QStringList{"seal.ini"});
     }
