@@ -1,11 +1,12 @@
 #include "config/IniFile.h"
 
+#include "config/IniWriter.h"
+
 #include <algorithm>
+#include <limits>
 #include <vector>
 
-#include <QAtomicInteger>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -15,10 +16,6 @@
 #include <cstring>
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -85,200 +82,6 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// An open descriptor that closes when it goes (and with it any lock taken through it).
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
-
-// How long a reader or writer waits for another writer of the same file.
-constexpr int LockWaitMs = 5000;
-
-bool lockWithin(int fd, int operation)
-{
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        if (::flock(fd, operation | LOCK_NB) == 0)
-            return true;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return false;
-        if (waited.elapsed() >= LockWaitMs) {
-            errno = EWOULDBLOCK;
-            return false;
-        }
-        ::usleep(2000);
-    }
-}
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-bool readAll(int fd, QByteArray *bytes)
-{
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        bytes->append(buffer, n);
-    }
-}
-
-// What stands at a path the writer is to replace.
-struct Target
-{
-    QString path;   // the file itself, links followed
-    QString folder; // where it lives, and where the lock is
-    bool exists = false;
-    struct stat st = {};
-};
-
-bool findTarget(const QString &path, Target *target, QString *why)
-{
-    const QFileInfo info(path);
-    target->path = QDir::cleanPath(info.absoluteFilePath());
-    if (info.isSymLink()) {
-        // the link stays a link; the file it names is what changes
-        target->path = info.canonicalFilePath();
-        if (target->path.isEmpty()) {
-            *why = QStringLiteral("it is a link to %1, which does not exist").arg(info.symLinkTarget());
-            return false;
-        }
-    }
-    target->folder = QFileInfo(target->path).absolutePath();
-    if (::stat(QFile::encodeName(target->path).constData(), &target->st) == 0) {
-        target->exists = true;
-        if (S_ISDIR(target->st.st_mode)) {
-            *why = QStringLiteral("it is a folder");
-            return false;
-        }
-        if (!S_ISREG(target->st.st_mode)) {
-            *why = QStringLiteral("it is not a regular file");
-            return false;
-        }
-    } else if (errno != ENOENT) {
-        *why = systemError(errno);
-        return false;
-    }
-    return true;
-}
-
-// Writers of one folder take turns: an exclusive lock on the folder itself covers the whole
-// read-modify-write, and needs no lock file of its own beside the file.
-bool lockFolder(const QString &folder, Descriptor *fd, QString *why)
-{
-    fd->reset(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd->get() < 0) {
-        *why = errno == ENOENT
-                   ? QStringLiteral("the folder %1 does not exist").arg(folder)
-                   : QStringLiteral("the folder %1 cannot be opened: %2").arg(folder, systemError(errno));
-        return false;
-    }
-    if (!lockWithin(fd->get(), LOCK_EX)) {
-        *why = errno == EWOULDBLOCK
-                   ? QStringLiteral("another writer holds the lock on the folder %1").arg(folder)
-                   : QStringLiteral("the folder %1 cannot be locked: %2").arg(folder, systemError(errno));
-        return false;
-    }
-    return true;
-}
-
-// Writes a file of several names where it stands, so that all of them see the change.
-bool overwrite(const Target &target, const QByteArray &bytes, QString *why)
-{
-    Descriptor fd(::open(QFile::encodeName(target.path).constData(), O_WRONLY | O_CLOEXEC));
-    if (fd.get() < 0 || !writeAll(fd.get(), bytes) || ::ftruncate(fd.get(), off_t(bytes.size())) != 0 ||
-        ::fsync(fd.get()) != 0) {
-        *why = systemError(errno);
-        return false;
-    }
-    return true;
-}
-
-// Replaces the file through a temporary file beside it that takes the old one's owner, group and mode
-// before it receives a byte; where the owner cannot be given (a writer who is not root), the file is
-// written where it stands.
-bool replace(const Target &target, const QByteArray &bytes, QString *why)
-{
-    if (target.exists && target.st.st_nlink > 1)
-        return overwrite(target, bytes, why);
-    static QAtomicInteger<quint32> counter;
-    const QString name = QFileInfo(target.path).fileName();
-    QString temporary;
-    Descriptor fd;
-    for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
-        temporary = QDir(target.folder)
-                        .filePath(QStringLiteral(".%1.%2-%3.tmp")
-                                      .arg(name)
-                                      .arg(::getpid())
-                                      .arg(counter.fetchAndAddRelaxed(1)));
-        fd.reset(
-            ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd.get() < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd.get() < 0) {
-        *why =
-            QStringLiteral("no temporary file can be made in %1: %2").arg(target.folder, systemError(errno));
-        return false;
-    }
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    const auto giveUp = [&](const QString &reason) {
-        *why = reason;
-        ::unlink(temporaryName.constData());
-        return false;
-    };
-    if (target.exists) {
-        const mode_t mode = target.st.st_mode & 07777;
-        struct stat now = {};
-        const bool kept = ::fchown(fd.get(), target.st.st_uid, target.st.st_gid) == 0 &&
-                          ::fchmod(fd.get(), mode) == 0 && ::fstat(fd.get(), &now) == 0 &&
-                          now.st_uid == target.st.st_uid && now.st_gid == target.st.st_gid &&
-                          (now.st_mode & 07777) == mode;
-        if (!kept) {
-            fd.reset();
-            ::unlink(temporaryName.constData());
-            return overwrite(target, bytes, why);
-        }
-    }
-    if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0)
-        return giveUp(systemError(errno));
-    fd.reset();
-    if (::rename(temporaryName.constData(), QFile::encodeName(target.path).constData()) != 0)
-        return giveUp(systemError(errno));
-    return true;
-}
-
 QString notWritten(const QString &path, const QString &why)
 {
     return QStringLiteral("%1 was not written: %2").arg(QDir::toNativeSeparators(path), why);
@@ -299,6 +102,7 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
         IniFile ini;
     };
     constexpr size_t Kept = 4;
+    constexpr qsizetype KeptBytes = 1024 * 1024;
     thread_local std::vector<Parsed> recent;
     for (auto it = recent.begin(); it != recent.end(); ++it) {
         if (it->bytes == bytes) {
@@ -310,6 +114,9 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
     ini.m_bytes = bytes;
     ini.detectEncoding();
     ini.parse();
+    // a big file is not kept: what a parse holds stays in proportion to what the callers hold
+    if (bytes.size() > KeptBytes)
+        return ini;
     if (recent.size() == Kept)
         recent.pop_back();
     recent.insert(recent.begin(), Parsed{bytes, ini});
@@ -318,23 +125,14 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
 
 IniFile IniFile::fromFile(const QString &path)
 {
-    const QFileInfo info(path);
+    QByteArray bytes;
+    const IniWriter::Read read = IniWriter::read(path, &bytes);
     IniFile ini;
-    if (!info.exists() && !info.isSymLink()) {
-        ini.m_origin = Origin::Missing;
-        return ini;
-    }
-    // only regular files: a FIFO or a device would block or never end
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        ini.m_origin = Origin::Unreadable;
-        return ini;
-    }
-    // a writer of a file of several names writes it where it stands; a reader waits for it to finish
-    if (!lockWithin(file.handle(), LOCK_SH))
-        qWarning("tarnex: %s is locked by a writer; read as it stands", qPrintable(path));
-    ini = fromBytes(file.readAll());
-    ini.m_origin = file.error() == QFileDevice::NoError ? Origin::Read : Origin::Unreadable;
+    if (read == IniWriter::Read::Whole)
+        ini = fromBytes(bytes);
+    ini.m_origin = read == IniWriter::Read::Whole     ? Origin::Read
+                   : read == IniWriter::Read::Missing ? Origin::Missing
+                                                      : Origin::Unreadable;
     return ini;
 }
 
@@ -437,102 +235,172 @@ QByteArray IniFile::encode(const QString &text) const
     return QByteArray();
 }
 
+IniFile::LineParts IniFile::lineAt(qsizetype begin) const
+{
+    LineParts line;
+    line.begin = begin;
+    qsizetype pos = begin;
+    while (pos < m_dataEnd && unitAt(pos) != u'\n' && unitAt(pos) != u'\r')
+        pos += m_unit;
+    line.end = pos;
+    line.next = pos;
+    if (pos < m_dataEnd) {
+        // a line ends at CRLF, LF or a lone CR, as the editors that write these files end them
+        const bool crlf = unitAt(pos) == u'\r' && pos + m_unit < m_dataEnd && unitAt(pos + m_unit) == u'\n';
+        line.next = pos + (crlf ? 2 : 1) * m_unit;
+    }
+    qsizetype b = line.begin;
+    qsizetype e = line.end;
+    while (b < e && isBlank(b))
+        b += m_unit;
+    while (e > b && isBlank(e - m_unit))
+        e -= m_unit;
+    if (b == e || unitAt(b) == u';') {
+        line.kind = LineParts::Nothing;
+        return line;
+    }
+    if (unitAt(b) == u'[') {
+        qsizetype close = e;
+        for (qsizetype p = e - m_unit; p > b; p -= m_unit) {
+            if (unitAt(p) == u']') {
+                close = p;
+                break;
+            }
+        }
+        qsizetype nb = b + m_unit;
+        qsizetype ne = close;
+        while (nb < ne && isBlank(nb))
+            nb += m_unit;
+        while (ne > nb && isBlank(ne - m_unit))
+            ne -= m_unit;
+        line.kind = LineParts::Header;
+        line.nameBegin = nb;
+        line.nameEnd = ne;
+        return line;
+    }
+    line.kind = LineParts::Text;
+    qsizetype eq = b;
+    while (eq < e && unitAt(eq) != u'=')
+        eq += m_unit;
+    if (eq == e)
+        return line; // a key without '=' has no value
+    qsizetype ke = eq;
+    while (ke > b && isBlank(ke - m_unit))
+        ke -= m_unit;
+    qsizetype vb = eq + m_unit;
+    while (vb < e && isBlank(vb))
+        vb += m_unit;
+    line.kind = LineParts::Entry;
+    line.nameBegin = b;
+    line.nameEnd = ke;
+    // an empty value is written right after the '=', ahead of any blanks that follow it
+    line.valueBegin = vb < e ? vb : eq + m_unit;
+    line.valueEnd = vb < e ? e : eq + m_unit;
+    return line;
+}
+
+quint32 IniFile::nameHash(qsizetype begin, qsizetype end) const
+{
+    return quint32(qHash(folded(decode(begin, end))));
+}
+
+quint32 IniFile::keyHash(quint32 section, quint32 name)
+{
+    return name ^ (section * 0x9E3779B1u);
+}
+
 void IniFile::parse()
 {
-    m_lines.clear();
-    m_sections.clear();
-    m_sectionIndex.clear();
+    // The index holds no text: a hash and an offset for each section and each key (8 bytes), the text is
+    // decoded again from the bytes when it is asked for. Offsets are 32 bits: a file is read as far as its
+    // first 4 GiB.
+    m_headers.clear();
+    m_sectionHashes.clear();
+    m_keyHashes.clear();
     m_dataEnd = m_dataBegin + (m_bytes.size() - m_dataBegin) / m_unit * m_unit;
+    m_dataEnd =
+        qMin<qsizetype>(m_dataEnd, qsizetype(std::numeric_limits<quint32>::max() - 8) / m_unit * m_unit);
 
-    // a line ends at CRLF, LF or a lone CR, as the editors that write these files end them
     bool eolSeen = false;
-    qsizetype start = m_dataBegin;
-    for (qsizetype pos = m_dataBegin; pos < m_dataEnd; pos += m_unit) {
-        const char16_t u = unitAt(pos);
-        if (u != u'\n' && u != u'\r')
-            continue;
-        const bool crlf = u == u'\r' && pos + m_unit < m_dataEnd && unitAt(pos + m_unit) == u'\n';
-        const qsizetype next = pos + (crlf ? 2 : 1) * m_unit;
-        if (!eolSeen) {
-            m_eol = m_bytes.mid(pos, next - pos);
+    for (qsizetype pos = m_dataBegin; pos < m_dataEnd;) {
+        const LineParts line = lineAt(pos);
+        if (!eolSeen && line.next > line.end) {
+            m_eol = m_bytes.mid(line.end, line.next - line.end);
             eolSeen = true;
         }
-        m_lines.append({start, pos, next});
-        start = next;
-        pos = next - m_unit;
+        if (line.kind == LineParts::Header) {
+            m_sectionHashes.push_back({nameHash(line.nameBegin, line.nameEnd), quint32(m_headers.size())});
+            m_headers.push_back(quint32(line.begin));
+        } else if (line.kind == LineParts::Entry && !m_headers.empty()) {
+            // lines before the first header belong to no section
+            m_keyHashes.push_back(
+                {keyHash(quint32(m_headers.size() - 1), nameHash(line.nameBegin, line.nameEnd)),
+                 quint32(line.begin)});
+        }
+        if (line.next == pos)
+            break;
+        pos = line.next;
     }
-    if (start < m_dataEnd)
-        m_lines.append({start, m_dataEnd, m_dataEnd});
     if (!eolSeen)
         m_eol = encode(QStringLiteral("\r\n"));
+    const auto byHash = [](const Indexed &a, const Indexed &b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.where < b.where;
+    };
+    std::sort(m_sectionHashes.begin(), m_sectionHashes.end(), byHash);
+    std::sort(m_keyHashes.begin(), m_keyHashes.end(), byHash);
+    m_headers.shrink_to_fit();
+    m_sectionHashes.shrink_to_fit();
+    m_keyHashes.shrink_to_fit();
+}
 
-    Section *current = nullptr; // lines before the first header belong to no section
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        qsizetype b = m_lines[i].begin;
-        qsizetype e = m_lines[i].end;
-        while (b < e && isBlank(b))
-            b += m_unit;
-        while (e > b && isBlank(e - m_unit))
-            e -= m_unit;
-        if (b == e || unitAt(b) == u';')
-            continue;
-        if (unitAt(b) == u'[') {
-            qsizetype close = e;
-            for (qsizetype p = e - m_unit; p > b; p -= m_unit) {
-                if (unitAt(p) == u']') {
-                    close = p;
-                    break;
-                }
-            }
-            qsizetype nb = b + m_unit;
-            qsizetype ne = close;
-            while (nb < ne && isBlank(nb))
-                nb += m_unit;
-            while (ne > nb && isBlank(ne - m_unit))
-                ne -= m_unit;
-            m_sections.append(Section{i, {}});
-            current = &m_sections.last();
-            const QString name = folded(decode(nb, ne));
-            if (!m_sectionIndex.contains(name))
-                m_sectionIndex.insert(name, m_sections.size() - 1);
-            continue;
-        }
-        if (!current)
-            continue;
-        current->lastLine = i;
-        qsizetype eq = b;
-        while (eq < e && unitAt(eq) != u'=')
-            eq += m_unit;
-        if (eq == e)
-            continue; // a key without '=' has no value
-        qsizetype ke = eq;
-        while (ke > b && isBlank(ke - m_unit))
-            ke -= m_unit;
-        qsizetype vb = eq + m_unit;
-        while (vb < e && isBlank(vb))
-            vb += m_unit;
-        const QString key = folded(decode(b, ke));
-        if (current->keys.contains(key))
-            continue;
-        Entry entry;
-        entry.value = decode(vb, e);
-        // an empty value is written right after the '=', ahead of any blanks that follow it
-        entry.valueBegin = vb < e ? vb : eq + m_unit;
-        entry.valueEnd = vb < e ? e : eq + m_unit;
-        current->keys.insert(key, entry);
+std::optional<quint32> IniFile::findSection(const QString &section) const
+{
+    // the first section of the name wins
+    const QString name = folded(section);
+    const quint32 hash = quint32(qHash(name));
+    auto it = std::lower_bound(m_sectionHashes.begin(), m_sectionHashes.end(), Indexed{hash, 0},
+                               [](const Indexed &a, const Indexed &b) { return a.hash < b.hash; });
+    for (; it != m_sectionHashes.end() && it->hash == hash; ++it) {
+        const LineParts header = lineAt(m_headers[it->where]);
+        if (folded(decode(header.nameBegin, header.nameEnd)) == name)
+            return it->where;
     }
+    return std::nullopt;
+}
+
+qsizetype IniFile::sectionEnd(quint32 section) const
+{
+    return section + 1 < m_headers.size() ? qsizetype(m_headers[section + 1]) : m_dataEnd;
+}
+
+std::optional<IniFile::LineParts> IniFile::findEntry(const QString &section, const QString &key) const
+{
+    const std::optional<quint32> s = findSection(section);
+    if (!s)
+        return std::nullopt;
+    const qsizetype begin = m_headers[*s];
+    const qsizetype end = sectionEnd(*s);
+    const QString name = folded(key);
+    const quint32 hash = keyHash(*s, quint32(qHash(name)));
+    auto it = std::lower_bound(m_keyHashes.begin(), m_keyHashes.end(), Indexed{hash, 0},
+                               [](const Indexed &a, const Indexed &b) { return a.hash < b.hash; });
+    // the first key of the name wins: candidates come in the order of the file
+    for (; it != m_keyHashes.end() && it->hash == hash; ++it) {
+        if (it->where < begin || it->where >= end)
+            continue;
+        const LineParts line = lineAt(it->where);
+        if (folded(decode(line.nameBegin, line.nameEnd)) == name)
+            return line;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> IniFile::storedValue(const QString &section, const QString &key) const
 {
-    const auto s = m_sectionIndex.constFind(folded(section));
-    if (s == m_sectionIndex.constEnd())
+    const std::optional<LineParts> entry = findEntry(section, key);
+    if (!entry)
         return std::nullopt;
-    const Section &sec = m_sections[*s];
-    const auto k = sec.keys.constFind(folded(key));
-    if (k == sec.keys.constEnd())
-        return std::nullopt;
-    QString v = k->value;
+    QString v = decode(entry->valueBegin, entry->valueEnd);
     if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) &&
         v.back() == v.front())
         v = v.mid(1, v.size() - 2);
@@ -571,6 +439,13 @@ QString IniFile::refusal(const QString &section, const QString &key, const QStri
         return QStringLiteral("the key \"%1\" holds %2").arg(key, c);
     if (const QString c = breaking(value); !c.isEmpty())
         return QStringLiteral("the value of %1 holds %2").arg(key, c);
+    // a read gives back at most MaxValueLength characters, and never half of a surrogate pair
+    if (value.size() > MaxValueLength ||
+        (value.size() == MaxValueLength && value.at(MaxValueLength - 1).isHighSurrogate()))
+        return QStringLiteral("the value of %1 is %2 characters long; a read gives back at most %3")
+            .arg(key)
+            .arg(value.size())
+            .arg(MaxValueLength);
     if (blankEdge(section))
         return QStringLiteral("the section name \"%1\" begins or ends with a blank").arg(section);
     if (section.contains(QLatin1Char(']')))
@@ -600,20 +475,28 @@ QByteArray IniFile::withValue(const QString &section, const QString &key, const 
 {
     const QString stored = storedForm(value);
     QByteArray bytes = m_bytes;
-    const auto s = m_sectionIndex.constFind(folded(section));
-    if (s != m_sectionIndex.constEnd()) {
-        const Section &sec = m_sections[*s];
-        const auto k = sec.keys.constFind(folded(key));
-        if (k != sec.keys.constEnd()) {
-            bytes.replace(k->valueBegin, k->valueEnd - k->valueBegin, encode(stored));
+    if (const std::optional<quint32> s = findSection(section)) {
+        if (const std::optional<LineParts> entry = findEntry(section, key)) {
+            bytes.replace(entry->valueBegin, entry->valueEnd - entry->valueBegin, encode(stored));
         } else {
-            const Line &after = m_lines[sec.lastLine];
+            // a new key goes after the header or the section's last line of text
+            LineParts after = lineAt(m_headers[*s]);
+            const qsizetype end = sectionEnd(*s);
+            for (qsizetype pos = after.next; pos < end;) {
+                const LineParts line = lineAt(pos);
+                if (line.kind != LineParts::Nothing)
+                    after = line;
+                if (line.next == pos)
+                    break;
+                pos = line.next;
+            }
             QByteArray insert = after.next == after.end ? m_eol : QByteArray();
             insert += encode(key + QLatin1Char('=') + stored) + m_eol;
             bytes.insert(after.next, insert);
         }
     } else {
-        const bool endsInBreak = m_lines.isEmpty() || m_lines.last().next != m_lines.last().end;
+        const bool endsInBreak = m_dataEnd == m_dataBegin || unitAt(m_dataEnd - m_unit) == u'\n' ||
+                                 unitAt(m_dataEnd - m_unit) == u'\r';
         QByteArray insert = endsInBreak ? QByteArray() : m_eol;
         insert += encode(QLatin1Char('[') + section + QLatin1Char(']')) + m_eol;
         insert += encode(key + QLatin1Char('=') + stored) + m_eol;
@@ -652,11 +535,9 @@ bool IniFile::readsBackAs(const QString &section, const QString &key, const QStr
 
 bool IniFile::save(const QString &path, QString *error) const
 {
-    Target target;
-    Descriptor folderLock;
+    IniWriter writer(path);
     QString why;
-    if (!findTarget(path, &target, &why) || !lockFolder(target.folder, &folderLock, &why) ||
-        !findTarget(path, &target, &why) || !replace(target, m_bytes, &why)) {
+    if (!writer.begin(&why) || !writer.commit(m_bytes, &why)) {
         if (error)
             *error = notWritten(path, why);
         return false;
@@ -680,42 +561,28 @@ bool IniFile::write(const QString &fileName, const QString &section, const QStri
     };
     if (const QString why = refusal(section, key, value); !why.isEmpty())
         return fail(why);
-    Target target;
-    Descriptor folderLock;
+    IniWriter writer(path);
     QString why;
-    // what stands at the path is looked at again once the lock is held: another writer may have just
-    // created or replaced the file
-    if (!findTarget(path, &target, &why) || !lockFolder(target.folder, &folderLock, &why) ||
-        !findTarget(path, &target, &why))
+    if (!writer.begin(&why))
         return fail(why);
     IniFile ini;
-    if (target.exists) {
-        const QByteArray name = QFile::encodeName(target.path);
-        Descriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC));
-        if (fd.get() < 0)
-            return fail(QStringLiteral("it cannot be read: %1").arg(systemError(errno)));
-        // the names of a file of several names may live in several folders: its own lock guards it too
-        if (target.st.st_nlink > 1 && !lockWithin(fd.get(), LOCK_EX))
-            return fail(QStringLiteral("another writer holds the lock on it"));
-        QByteArray bytes;
-        if (!readAll(fd.get(), &bytes))
-            return fail(QStringLiteral("it cannot be read: %1").arg(systemError(errno)));
+    if (writer.exists()) {
         // a read-only file stays as its owner left it, even in a writable folder
-        if (::access(name.constData(), W_OK) != 0)
-            return fail(QStringLiteral("it may not be written: %1").arg(systemError(errno)));
-        ini = fromBytes(bytes);
+        if (!writer.writable())
+            return fail(QStringLiteral("it may not be written: %1").arg(systemError(EACCES)));
+        ini = fromBytes(writer.bytes());
         if (!ini.setValue(section, key, value))
             return true;
         if (!ini.readsBackAs(section, key, value))
             return fail(
                 QStringLiteral("the value of %1 would not read back as written in the file's encoding")
                     .arg(key));
-        return replace(target, ini.bytes(), &why) || fail(why);
+        return writer.commit(ini.bytes(), &why) || fail(why);
     }
     ini.setValue(section, key, value);
     if (!ini.readsBackAs(section, key, value))
         return fail(QStringLiteral("the value of %1 would not read back as written").arg(key));
-    return replace(target, ini.bytes(), &why) || fail(why);
+    return writer.commit(ini.bytes(), &why) || fail(why);
 }
 
 QString IniFile::systemFolder()

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 /// An initialisation file held as its bytes, read and written the way the workstations' profile-string
 /// functions do: section and key names without regard to letter case, the first of two equal sections or
@@ -52,22 +53,22 @@ public:
     bool hasBom() const { return m_dataBegin > 0; }
     Origin origin() const { return m_origin; }
 
-    /// Replaces the file at path atomically (temporary file beside it, then rename), keeping its owner, group
-    /// and mode; a file of several names is written where it stands. False, with the old file whole and the
+    /// Writes the file at path as IniWriter does (replaced through a temporary file, or written in place
+    /// behind a rollback journal), keeping its owner, group and mode. False, with the old file whole and the
     /// reason in error, when that fails.
     bool save(const QString &path, QString *error = nullptr) const;
 
     /// Reads section/key of the file fileName (resolved with resolve()).
     static std::optional<QString> read(const QString &fileName, const QString &section, const QString &key);
-    /// Writes section/key into the file fileName, creating it when missing, under an exclusive lock of the
-    /// file's folder held from the read to the replacement. Touches nothing when the file already yields
+    /// Writes section/key into the file fileName, creating it when missing, in one writers' turn (see
+    /// IniWriter) held from the read to the write. Touches nothing when the file already yields
     /// the value, and never replaces a file that could not be read or may not be written. True when the
     /// file holds the value afterwards; otherwise error names the file and the reason.
     static bool write(const QString &fileName, const QString &section, const QString &key,
                       const QString &value, QString *error = nullptr);
     /// Why section/key/value cannot be written so that a read gives it back (a line break or NUL anywhere,
-    /// blanks at the edge of a name, a key beginning ';' or '[' or holding '=', a section holding ']');
-    /// empty when it can.
+    /// a value longer than MaxValueLength, blanks at the edge of a name, a key beginning ';' or '[' or
+    /// holding '=', a section holding ']'); empty when it can.
     static QString refusal(const QString &section, const QString &key, const QString &value);
 
     /// The folder a file name without a folder lives in: $TARNEX_SYSTEM_DIR, else /etc/tarnex.
@@ -78,24 +79,38 @@ public:
     static QString resolve(const QString &fileName);
 
 private:
-    struct Line
+    // One line of the bytes, taken apart.
+    struct LineParts
     {
+        enum Kind
+        {
+            Nothing, // blank or a comment
+            Header,
+            Entry,
+            Text, // a key without '='
+        };
+        Kind kind = Nothing;
         qsizetype begin = 0; // content, blanks included
         qsizetype end = 0;
-        qsizetype next = 0; // after the line break; == end on a last line without one
-    };
-    struct Entry
-    {
+        qsizetype next = 0;      // after the line break; == end on a last line without one
+        qsizetype nameBegin = 0; // the section's or the key's name
+        qsizetype nameEnd = 0;
         qsizetype valueBegin = 0; // bytes a write replaces
         qsizetype valueEnd = 0;
-        QString value;
     };
-    struct Section
+    // A name's hash and where it is: a section's number, a key's line.
+    struct Indexed
     {
-        qsizetype lastLine = 0; // the header, or the last entry; a new key goes after it
-        QHash<QString, Entry> keys;
+        quint32 hash = 0;
+        quint32 where = 0;
     };
 
+    LineParts lineAt(qsizetype begin) const;
+    quint32 nameHash(qsizetype begin, qsizetype end) const;
+    static quint32 keyHash(quint32 section, quint32 name);
+    std::optional<quint32> findSection(const QString &section) const;
+    qsizetype sectionEnd(quint32 section) const;
+    std::optional<LineParts> findEntry(const QString &section, const QString &key) const;
     static Encoding detect(const QByteArray &bytes, qsizetype *dataBegin);
     static QString storedForm(const QString &value);
     std::optional<QString> storedValue(const QString &section, const QString &key) const;
@@ -115,7 +130,7 @@ private:
     qsizetype m_dataBegin = 0; // after the BOM
     qsizetype m_dataEnd = 0;   // before a stray half code unit
     QByteArray m_eol;
-    QList<Line> m_lines;
-    QList<Section> m_sections;
-    QHash<QString, qsizetype> m_sectionIndex; // folded name -> first section of that name
+    std::vector<quint32> m_headers;       // where each section's header begins, in the file's order
+    std::vector<Indexed> m_sectionHashes; // by hash of the folded name, then number
+    std::vector<Indexed> m_keyHashes;     // by hash of section number and folded name, then line
 };

@@ -597,9 +597,14 @@ private slots:
             QVERIFY(pid >= 0);
             if (pid == 0) {
                 bool all = true;
-                for (int k = 0; k < Keys; ++k)
-                    all =
-                        IniFile::write(path, "BANKPARAM", QStringLiteral("W%1K%2").arg(w).arg(k), "1") && all;
+                for (int k = 0; k < Keys; ++k) {
+                    QString error;
+                    if (!IniFile::write(path, "BANKPARAM", QStringLiteral("W%1K%2").arg(w).arg(k), "1",
+                                        &error)) {
+                        qWarning("writer %d, key %d: %s", w, k, qPrintable(error));
+                        all = false;
+                    }
+                }
                 ::_exit(all ? 0 : 1);
             }
             children.append(pid);
@@ -726,6 +731,22 @@ private slots:
                                        << "a=b"
                                        << "1"
                                        << "'='";
+        // a read gives back 255 characters, and never half of a surrogate pair
+        QTest::newRow("256-characters") << "s"
+                                        << "a" << QString(256, QChar('G')) << "at most 255";
+        QTest::newRow("300-characters") << "s"
+                                        << "a" << QString(300, QChar('G')) << "at most 255";
+        QTest::newRow("pair-across-the-limit")
+            << "s"
+            << "a" << QString(254, QChar('G')) + QString::fromUcs4(U"\U00020000", 1) << "at most 255";
+    }
+    void valueOfTheLongestReadIsWritten()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("seal.ini");
+        const QString longest(IniFile::MaxValueLength, QChar('G'));
+        QVERIFY(IniFile::write(path, "s", "a", longest));
+        QCOMPARE(IniFile::read(path, "s", "a").value(), longest);
     }
     void whatCannotBeReadBackIsRefused()
     {

@@ -1,0 +1,134 @@
+// Peak memory and time of reading and writing big seal.ini files, beside their size.
+//
+// Each measure runs in a child of its own, whose peak resident size is reset before the step, so that
+// nothing the generator or an earlier measure held counts. Run it from a release build:
+//   build-rel/bench/config/bench_config_memory [folder]
+#include "config/IniFile.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A field of /proc/self/status, in KiB.
+long statusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+struct Measure
+{
+    double peakMiB = 0;
+    double keptMiB = 0;
+    double seconds = 0;
+};
+
+// Runs step in a child; its peak above the resident size it started with, what it still holds at the end,
+// and its time.
+Measure measure(const std::function<void(const std::function<void()> &kept)> &step)
+{
+    int pipeFd[2];
+    if (::pipe(pipeFd) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFd[0]);
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5"); // resets the peak resident size
+        clear.close();
+        const long base = statusKiB("VmRSS:");
+        Measure m;
+        QElapsedTimer timer;
+        timer.start();
+        step([&] { m.keptMiB = double(statusKiB("VmRSS:") - base) / 1024; });
+        m.seconds = double(timer.nsecsElapsed()) / 1e9;
+        m.peakMiB = double(statusKiB("VmHWM:") - base) / 1024;
+        [[maybe_unused]] const ssize_t n = ::write(pipeFd[1], &m, sizeof m);
+        ::_exit(0);
+    }
+    ::close(pipeFd[1]);
+    Measure m;
+    [[maybe_unused]] const ssize_t n = ::read(pipeFd[0], &m, sizeof m);
+    ::close(pipeFd[0]);
+    ::waitpid(child, nullptr, 0);
+    return m;
+}
+
+QByteArray sections(int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += "[SECTION" + QByteArray::number(i) + "]\r\nKEY=" + QByteArray::number(i) + "\r\n";
+    return bytes;
+}
+
+QByteArray keys(qsizetype size)
+{
+    QByteArray bytes = "[BANKPARAM]\r\nKEY=first\r\n";
+    for (int i = 0; bytes.size() < size; ++i)
+        bytes += "KEY" + QByteArray::number(i) + "=value of key " + QByteArray::number(i) + "\r\n";
+    return bytes;
+}
+
+void report(const char *name, const QString &path, const QString &section)
+{
+    const double mib = double(QFileInfo(path).size()) / (1024 * 1024);
+    const Measure read = measure([&](const std::function<void()> &kept) {
+        const IniFile ini = IniFile::fromFile(path);
+        const bool found = ini.value(section, QStringLiteral("KEY")).has_value();
+        kept();
+        std::fprintf(stderr, "%s", found ? "" : "(key not found) ");
+    });
+    const Measure write = measure([&](const std::function<void()> &) {
+        IniFile::write(path, section, QStringLiteral("KEY"), QStringLiteral("changed"));
+    });
+    const QString other = path + QStringLiteral(".second-name");
+    QFile::remove(other);
+    ::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData());
+    const Measure inPlace = measure([&](const std::function<void()> &) {
+        IniFile::write(path, section, QStringLiteral("KEY"), QStringLiteral("again"));
+    });
+    QFile::remove(other);
+    std::printf("| %-22s | %8.1f MiB | read %7.1f MiB peak, %7.1f MiB kept, %6.2f s | write %7.1f MiB, %6.2f "
+                "s | in place "
+                "%7.1f MiB, %6.2f s |\n",
+                name, mib, read.peakMiB, read.keptMiB, read.seconds, write.peakMiB, write.seconds,
+                inPlace.peakMiB, inPlace.seconds);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir temporary;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+    const auto file = [&](const char *name, const QByteArray &bytes) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(name));
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(bytes);
+        return path;
+    };
+    report("100,000 sections", file("sections-100k.ini", sections(100000)), QStringLiteral("SECTION99999"));
+    report("1,000,000 sections", file("sections-1m.ini", sections(1000000)), QStringLiteral("SECTION999999"));
+    report("50 MB of keys", file("keys-50mb.ini", keys(50 * 1000 * 1000)), QStringLiteral("BANKPARAM"));
+    return 0;
+}
