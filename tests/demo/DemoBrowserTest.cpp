@@ -56,6 +56,9 @@
 
 namespace {
 
+using DemoSample::call;
+using DemoSample::clickOk;
+
 // Rows of the demo file read past the demo's own code, as texts.
 QList<QStringList> readRows(const QString &file, const QString &sql)
 {
@@ -83,21 +86,6 @@ const char kStatisticsSqlite[] =
     "'1980-01-01' AND '3000-01-01' GROUP BY opcode) PassedPj ON TotalPj.opcode = PassedPj.opcode  INNER JOIN "
     "HY "
     "ON TotalPj.opcode = HY.HYDH";
-
-QueryKind call(const char *member, const char *argument = nullptr)
-{
-    QStringList args{QLatin1String(member)};
-    if (argument)
-        args.append(QLatin1String(argument));
-    return *QueryKind::fromArguments(args);
-}
-
-void clickOk(QWidget *dialog)
-{
-    auto *ok = dialog->findChild<QAbstractButton *>(QStringLiteral("BtnOk"));
-    QVERIFY(ok);
-    QTest::mouseClick(ok, Qt::LeftButton);
-}
 
 void typeAndEnter(QWidget *dialog, const char *field, const QString &typed)
 {

@@ -38,20 +38,8 @@
 
 namespace {
 
-QueryKind call(const char *member, const char *argument = nullptr)
-{
-    QStringList args{QLatin1String(member)};
-    if (argument)
-        args.append(QLatin1String(argument));
-    return *QueryKind::fromArguments(args);
-}
-
-void clickOk(QWidget *dialog)
-{
-    auto *ok = dialog->findChild<QAbstractButton *>(QStringLiteral("BtnOk"));
-    QVERIFY(ok);
-    QTest::mouseClick(ok, Qt::LeftButton);
-}
+using DemoSample::call;
+using DemoSample::clickOk;
 
 void clickHeader(QTableView *table, int section)
 {

@@ -3,6 +3,10 @@
 // What the demo's tests share: a demo folder of a fixed business date, and the sample file read past the
 // demo's own code.
 #include "DemoDatabase.h"
+#include "QueryKind.h"
+
+#include <QAbstractButton>
+#include <QTest>
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -15,6 +19,23 @@
 #include <memory>
 
 namespace DemoSample {
+
+/// The query of a member and its argument, as on the demo's command line.
+inline QueryKind call(const char *member, const char *argument = nullptr)
+{
+    QStringList args{QLatin1String(member)};
+    if (argument)
+        args.append(QLatin1String(argument));
+    return *QueryKind::fromArguments(args);
+}
+
+/// Clicks a dialog's OK button with the mouse, as the operator does.
+inline void clickOk(QWidget *dialog)
+{
+    auto *ok = dialog->findChild<QAbstractButton *>(QStringLiteral("BtnOk"));
+    QVERIFY(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+}
 
 /// The business date of the tests' sample rows: the same rows on every day the tests run.
 inline const QDate kAnchor(2025, 6, 30);
