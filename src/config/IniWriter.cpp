@@ -89,16 +89,23 @@ bool syncFolder(const QString &folder)
     return ok;
 }
 
+// An OFD lock record of one byte of a file.
+struct flock oneByte(short type, off_t byte)
+{
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    return fl;
+}
+
 // An exclusive lock on one byte of a file, through a descriptor open for writing (OFD locks: they belong
 // to the descriptor, not the process, and go with it). The wait has a limit for a holder that does not
 // change the file, not for one that waits behind many writers: each write that ends starts it afresh.
 bool lockByte(int fd, off_t byte, int waitMs)
 {
-    struct flock fl = {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = byte;
-    fl.l_len = 1;
+    struct flock fl = oneByte(F_WRLCK, byte);
     QElapsedTimer waited;
     waited.start();
     struct stat last = {};
@@ -125,22 +132,14 @@ bool lockByte(int fd, off_t byte, int waitMs)
 
 void unlockByte(int fd, off_t byte)
 {
-    struct flock fl = {};
-    fl.l_type = F_UNLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = byte;
-    fl.l_len = 1;
+    struct flock fl = oneByte(F_UNLCK, byte);
     ::fcntl(fd, F_OFD_SETLK, &fl);
 }
 
 // Whether a writer holds the byte (a reader only asks; it takes nothing).
 bool byteLocked(int fd, off_t byte)
 {
-    struct flock fl = {};
-    fl.l_type = F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = byte;
-    fl.l_len = 1;
+    struct flock fl = oneByte(F_RDLCK, byte);
     return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
