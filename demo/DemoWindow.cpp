@@ -520,8 +520,10 @@ void DemoWindow::showSorted()
     // read the rows from within the paint.
     if (!m_model->keepsWindowPainting())
         m_status->repaint();
+    // The rows of the screen, all of them: a row the view reads for itself would sort again, unseen.
     const int top = qMax(0, m_table->rowAt(0));
-    m_model->readRowsAt(top);
+    const int bottom = m_table->rowAt(m_table->viewport()->height() - 1);
+    m_model->readRows(top, bottom < 0 ? m_model->rowCount() - 1 : bottom);
     QApplication::restoreOverrideCursor();
     setStatus(outcome, false);
 }

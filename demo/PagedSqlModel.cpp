@@ -335,46 +335,76 @@ bool PagedSqlModel::keepsWindowPainting() const
     return m_connection && progressHandler() && sqliteHandle(m_connection->database());
 }
 
-void PagedSqlModel::readRowsAt(int row)
+void PagedSqlModel::readRows(int first, int last)
 {
-    if (row >= 0 && row < m_rows)
-        page(row / kPageRows, true);
+    if (m_rows == 0 || !m_connection)
+        return;
+    first = qBound(0, first, m_rows - 1);
+    last = qBound(first, last, m_rows - 1);
+    int from = first / kPageRows;
+    int to = last / kPageRows;
+    while (from <= to && m_pages.contains(from))
+        ++from;
+    while (to >= from && m_pages.contains(to))
+        --to;
+    if (from > to)
+        return;
+    // A screen of rows spans a few pages; more would push out the pages it needs.
+    readPages(from, qMin(to, from + kCachedPages / 2 - 1), true);
 }
 
-const QList<QVariantList> *PagedSqlModel::page(int number, bool withEvents) const
+const QList<QVariantList> *PagedSqlModel::page(int number) const
 {
     auto found = m_pages.find(number);
-    if (found != m_pages.end()) {
-        m_recent.removeOne(number);
-        m_recent.append(number);
-        return &found.value();
+    if (found == m_pages.end()) {
+        if (!m_connection)
+            return nullptr;
+        // Asked for while a statement runs (a paint meanwhile): empty now, painted again when it is done.
+        if (refuseWhileBusy()) {
+            m_missedPage = true;
+            return nullptr;
+        }
+        readPages(number, number, false);
+        found = m_pages.find(number);
+        if (found == m_pages.end())
+            return nullptr;
     }
-    if (!m_connection)
-        return nullptr;
-    // Asked for while a statement runs (a paint meanwhile): empty now, painted again when it is done.
-    if (refuseWhileBusy()) {
-        m_missedPage = true;
-        return nullptr;
-    }
-    const Running running(*this, withEvents);
-    QSqlQuery query(m_connection->database());
-    query.setForwardOnly(true);
-    QList<QVariantList> rows;
-    if (query.exec(orderedStatement() +
-                   QStringLiteral(" limit %1 offset %2").arg(kPageRows).arg(qint64(number) * kPageRows))) {
-        while (query.next()) {
-            QVariantList row;
-            row.reserve(m_columns.size());
-            for (int i = 0; i < m_columns.size(); ++i)
-                row.append(query.value(i));
-            rows.append(row);
+    m_recent.removeOne(number);
+    m_recent.append(number);
+    return &found.value();
+}
+
+void PagedSqlModel::readPages(int first, int last, bool withEvents) const
+{
+    QList<QList<QVariantList>> pages(last - first + 1);
+    {
+        const Running running(*this, withEvents);
+        QSqlQuery query(m_connection->database());
+        query.setForwardOnly(true);
+        // One statement for every page asked for: each one of a new order costs the sort again.
+        if (query.exec(orderedStatement() + QStringLiteral(" limit %1 offset %2")
+                                                .arg(qint64(pages.size()) * kPageRows)
+                                                .arg(qint64(first) * kPageRows))) {
+            qint64 read = 0;
+            while (query.next()) {
+                QVariantList row;
+                row.reserve(m_columns.size());
+                for (int i = 0; i < m_columns.size(); ++i)
+                    row.append(query.value(i));
+                pages[qMin(qsizetype(read++ / kPageRows), pages.size() - 1)].append(row);
+            }
         }
     }
     ++m_pagesRead;
-    if (m_recent.size() >= kCachedPages)
-        m_pages.remove(m_recent.takeFirst());
-    m_recent.append(number);
-    return &m_pages.insert(number, rows).value();
+    for (int i = 0; i < pages.size(); ++i) {
+        const int number = first + i;
+        if (!m_pages.contains(number)) {
+            if (m_recent.size() >= kCachedPages)
+                m_pages.remove(m_recent.takeFirst());
+            m_recent.append(number);
+        }
+        m_pages.insert(number, pages.at(i));
+    }
 }
 
 bool PagedSqlModel::forEachRow(const std::function<bool(const QStringList &row)> &row) const
@@ -459,6 +489,10 @@ void PagedSqlModel::sort(int column, Qt::SortOrder order)
     // The browser's own row numbers follow the rows whatever their order.
     if (!m_connection || column < 0 || column >= m_columns.size() ||
         m_kinds.at(column) == ColumnDictionary::Kind::RowNumber || refuseWhileBusy())
+        return;
+    // In that order already: the view asks again after its header told of the new order (sortByColumn),
+    // and the rows read for the screen meanwhile stay.
+    if (column == m_sortColumn && order == m_order)
         return;
     beginResetModel();
     m_sortColumn = column;

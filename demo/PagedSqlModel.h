@@ -64,10 +64,10 @@ public:
     Qt::SortOrder sortOrder() const { return m_order; }
     /// Statements run for pages since the last setStatement (for the tests of reading on demand).
     int pagesRead() const { return m_pagesRead; }
-    /// Reads the page of row unless it is held, processing the window's events meanwhile as the opening
-    /// does (a view's own asks for rows come from its painting, where no events may be processed): for the
-    /// first screen of a new order, whose page costs a sort over every row.
-    void readRowsAt(int row);
+    /// Reads the pages of rows first to last that are not held, in one statement, processing the window's
+    /// events meanwhile as the opening does (a view's own asks for rows come from its painting, where no
+    /// events may be processed): for the screen of a new order, whose rows cost a sort over every row.
+    void readRows(int first, int last);
     /// True when the window's events are processed while the model's long statements run (SQLite).
     bool keepsWindowPainting() const;
     /// True while a statement of the model runs and the window's events are processed meanwhile.
@@ -95,9 +95,11 @@ private:
     /// True (and counted) when a statement runs already and another must not.
     bool refuseWhileBusy() const;
     QString orderedStatement() const;
-    /// The rows of page number, read when not held; the window's events are processed meanwhile only
-    /// when withEvents.
-    const QList<QVariantList> *page(int number, bool withEvents = false) const;
+    /// The rows of page number, read when not held.
+    const QList<QVariantList> *page(int number) const;
+    /// Reads pages first to last in one statement; the window's events are processed meanwhile only when
+    /// withEvents.
+    void readPages(int first, int last, bool withEvents) const;
 
     std::unique_ptr<db::DbConnection> m_connection;
     QString m_statement;

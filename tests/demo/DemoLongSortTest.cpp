@@ -153,23 +153,26 @@ void DemoLongSortTest::windowPaintsWhileALongStatementRuns_data()
 {
     QTest::addColumn<QString>("column"); // empty: the opening, its count over every row
     QTest::addColumn<int>("order");
+    QTest::addColumn<int>("top"); // the row at the top of the screen during the sort
     QTest::addColumn<QString>("status");
     // The statement of the first values of the column, past the demo's own code (empty: the statement shown).
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("opening") << QString() << 0 << QStringLiteral("正在查询…") << QString();
-    QTest::newRow("ID descending") << QStringLiteral("ID") << int(Qt::DescendingOrder)
+    QTest::newRow("opening") << QString() << 0 << 0 << QStringLiteral("正在查询…") << QString();
+    QTest::newRow("ID descending") << QStringLiteral("ID") << int(Qt::DescendingOrder) << 0
                                    << QStringLiteral("正在排序…")
-                                   << QStringLiteral("select ID from ywlog order by ID desc limit 3");
-    QTest::newRow("Optime ascending")
-        << QStringLiteral("Optime") << int(Qt::AscendingOrder) << QStringLiteral("正在排序…")
-        << QStringLiteral("select Optime from ywlog order by Optime limit 3");
+                                   << QStringLiteral("select ID from ywlog order by ID desc");
+    // A screen across two pages: both are read within the statement, none by the painting after it.
+    QTest::newRow("Optime ascending, across two pages")
+        << QStringLiteral("Optime") << int(Qt::AscendingOrder) << 200 * PagedSqlModel::kPageRows - 3
+        << QStringLiteral("正在排序…") << QStringLiteral("select Optime from ywlog order by Optime");
 }
 
 void DemoLongSortTest::windowPaintsWhileALongStatementRuns()
 {
     QFETCH(QString, column);
     QFETCH(int, order);
+    QFETCH(int, top);
     QFETCH(QString, status);
     QFETCH(QString, expected);
     const QueryKind business =
@@ -181,6 +184,12 @@ void DemoLongSortTest::windowPaintsWhileALongStatementRuns()
     if (!column.isEmpty() && model->rowCount() != kRows) {
         m_window->showFilter(business, QString::fromLatin1(kEverything));
         QApplication::processEvents();
+    }
+
+    if (!column.isEmpty()) {
+        table->scrollTo(model->index(top, 0), QAbstractItemView::PositionAtTop);
+        QApplication::processEvents();
+        QCOMPARE(table->rowAt(0), top);
     }
 
     Observer observer(model, table->viewport(), label);
@@ -212,15 +221,23 @@ void DemoLongSortTest::windowPaintsWhileALongStatementRuns()
         QVERIFY(model->statementsRefused() > refused);
     QVERIFY(!model->isBusy());
     QVERIFY2(observer.busyPaints >= 1, qPrintable(QString::number(observer.busyPaints)));
+    if (!column.isEmpty()) {
+        // The screen's rows are held: painting it reads nothing.
+        QCOMPARE(table->rowAt(0), top);
+        const int read = model->pagesRead();
+        table->viewport()->repaint();
+        QCOMPARE(model->pagesRead(), read);
+    }
 
     // The rows in their order afterwards, and painted so once the statement is done.
     if (expected.isEmpty())
-        expected = QStringLiteral("select ID from (") + model->statement() + QStringLiteral(") limit 3");
-    const QStringList first = firstValues(m_demo->databasePath(), expected);
-    QCOMPARE(first.size(), 3);
+        expected = QStringLiteral("select ID from (") + model->statement() + QStringLiteral(")");
+    const QStringList first =
+        firstValues(m_demo->databasePath(), expected + QStringLiteral(" limit 10 offset %1").arg(top));
+    QCOMPARE(first.size(), 10);
     const int shownColumn = column.isEmpty() ? int(model->columnNames().indexOf(QStringLiteral("ID"))) : at;
-    for (int row = 0; row < 3; ++row)
-        QCOMPARE(model->index(row, shownColumn).data().toString(), first.at(row));
+    for (int row = 0; row < first.size(); ++row)
+        QCOMPARE(model->index(top + row, shownColumn).data().toString(), first.at(row));
     QApplication::processEvents();
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QVERIFY(label->text().startsWith(QStringLiteral("共 %1 行").arg(kRows)));
