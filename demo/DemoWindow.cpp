@@ -449,8 +449,14 @@ bool DemoWindow::showRows(const QueryKind &kind, const QString &statement)
     m_chart->hide();
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     QString error;
+    // Counting a large result takes a while: the window paints meanwhile and says so.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    setStatus(QStringLiteral("正在查询…"), false);
     std::unique_ptr<db::DbConnection> connection = HostQuery::open(&error);
-    if (!connection || !m_model->setStatement(std::move(connection), statement, dictionaryOf(kind))) {
+    const bool shown =
+        connection && m_model->setStatement(std::move(connection), statement, dictionaryOf(kind));
+    QApplication::restoreOverrideCursor();
+    if (!shown) {
         // The statement ran and failed: nothing of the result before stands for it.
         m_shown.reset();
         m_sqlStr->setPlainText(m_lastFilter);
@@ -505,14 +511,19 @@ void DemoWindow::showSorted()
 {
     if (m_model->rowCount() == 0)
         return;
-    // A column without an index is sorted by the database over every row: the window says so before the
-    // rows of the new order are read.
+    // A column without an index is sorted by the database over every row: the window says so, and paints,
+    // while the rows of the new order are read.
     const QString outcome = m_status->text();
     QApplication::setOverrideCursor(Qt::BusyCursor);
     setStatus(QStringLiteral("正在排序…"), false);
-    m_status->repaint();
+    // Painted at once only where the window cannot paint while the rows are read: painting now would
+    // read the rows from within the paint.
+    if (!m_model->keepsWindowPainting())
+        m_status->repaint();
+    // The rows of the screen, all of them: a row the view reads for itself would sort again, unseen.
     const int top = qMax(0, m_table->rowAt(0));
-    m_model->index(top, 0).data();
+    const int bottom = m_table->rowAt(m_table->viewport()->height() - 1);
+    m_model->readRows(top, bottom < 0 ? m_model->rowCount() - 1 : bottom);
     QApplication::restoreOverrideCursor();
     setStatus(outcome, false);
 }

@@ -21,6 +21,12 @@ class DbConnection;
 /// so the scroll bar has its real size at once; a page is the statement with a limit and an offset, and a
 /// sort is the statement again with an order. Column titles come from the demo's column dictionary, the raw
 /// name in the tooltip.
+///
+/// A long statement (the count of a large result, the first page of an order no index serves) does not
+/// freeze the window on SQLite: while it runs, the window's own events (painting, timers, the busy cursor)
+/// are processed every few dozen milliseconds, the operator's input waits. Meanwhile the model answers
+/// from what it holds and runs nothing: a page it does not hold reads empty and is painted again once the
+/// statement is done; a new statement, an order or an export asked for then is refused.
 class PagedSqlModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -58,6 +64,16 @@ public:
     Qt::SortOrder sortOrder() const { return m_order; }
     /// Statements run for pages since the last setStatement (for the tests of reading on demand).
     int pagesRead() const { return m_pagesRead; }
+    /// Reads the pages of rows first to last that are not held, in one statement, processing the window's
+    /// events meanwhile as the opening does (a view's own asks for rows come from its painting, where no
+    /// events may be processed): for the screen of a new order, whose rows cost a sort over every row.
+    void readRows(int first, int last);
+    /// True when the window's events are processed while the model's long statements run (SQLite).
+    bool keepsWindowPainting() const;
+    /// True while a statement of the model runs and the window's events are processed meanwhile.
+    bool isBusy() const { return m_busy; }
+    /// Statements asked for while another ran, and refused (for the tests; never reset).
+    int statementsRefused() const { return m_refused; }
 
     /// Every row of the result in the current order, read past the page cache; row gets the values as texts
     /// and returns false to stop. False with error() when the database fails (a stop is no failure).
@@ -70,9 +86,20 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
-    void countRows();
+    class Running;
+
+    /// The total and the widest numbers of the result (m_rows, m_widest are left alone); false with
+    /// *error when the database fails.
+    bool countRows(const QStringList &columns, const QList<ColumnDictionary::Kind> &kinds, int *rows,
+                   QList<int> *widest, QString *error) const;
+    /// True (and counted) when a statement runs already and another must not.
+    bool refuseWhileBusy() const;
     QString orderedStatement() const;
+    /// The rows of page number, read when not held.
     const QList<QVariantList> *page(int number) const;
+    /// Reads pages first to last in one statement; the window's events are processed meanwhile only when
+    /// withEvents.
+    void readPages(int first, int last, bool withEvents) const;
 
     std::unique_ptr<db::DbConnection> m_connection;
     QString m_statement;
@@ -88,4 +115,7 @@ private:
     mutable QHash<int, QList<QVariantList>> m_pages;
     mutable QList<int> m_recent; // page numbers, the most recently used last
     mutable int m_pagesRead = 0;
+    mutable bool m_busy = false;
+    mutable bool m_missedPage = false; // a page was asked for while busy: paint the rows again after
+    mutable int m_refused = 0;
 };

@@ -1,6 +1,7 @@
 // The demo's log browser over a business log of many rows (1,000,000 by default): the time to open the
 // unrestricted business log query, to scroll to its last row and to sort it by date, each until the rows
-// on the screen are painted; then the time to export every row to CSV, and a PDF report of 1,000 rows.
+// on the screen are painted; the sorts by ID and by time, with the longest the window went without
+// processing its events meanwhile; then the time to export every row to CSV, and a PDF report of 1,000 rows.
 // Run offscreen:
 //   QT_QPA_PLATFORM=offscreen bench_demo_browser [ROWS [FOLDER]]
 // FOLDER keeps the demo folder (and its database) for the next run; by default a temporary one is used.
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +39,29 @@ double timed(QTableView *table, const std::function<void()> &step)
     QApplication::processEvents();
     table->viewport()->repaint();
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The step timed as timed() does, and the longest time between two turns of a zero-interval timer meanwhile:
+// how long the window went without processing its events.
+double timedWithGap(QTableView *table, const std::function<void()> &step, double *gapMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    turns.start();
+    const double ms = timed(table, step);
+    turns.stop();
+    longest = std::max(longest, clock.nsecsElapsed() - last);
+    *gapMs = double(longest) / 1e6;
+    return ms;
 }
 
 void report(const char *what, std::vector<double> ms)
@@ -75,9 +100,12 @@ int main(int argc, char **argv)
     const QueryKind business =
         *QueryKind::fromArguments({QStringLiteral("showComplex"), QStringLiteral("YWRZ")});
 
-    std::vector<double> open, end, sortUp, sortDown;
+    std::vector<double> open, end, sortUp, sortDown, openGap, byId, byIdGap, byTime, byTimeGap;
     for (int run = 0; run < 5; ++run) {
-        open.push_back(timed(table, [&] { window.showFilter(business, QString::fromLatin1(kEverything)); }));
+        double gap = 0;
+        open.push_back(timedWithGap(
+            table, [&] { window.showFilter(business, QString::fromLatin1(kEverything)); }, &gap));
+        openGap.push_back(gap);
         if (model->rowCount() != rows) {
             std::fprintf(stderr, "%d rows shown, %d expected: %s\n", model->rowCount(), rows,
                          qPrintable(window.lastOutcome()));
@@ -87,11 +115,25 @@ int main(int argc, char **argv)
         const int date = int(model->columnNames().indexOf(QStringLiteral("Opdate")));
         sortUp.push_back(timed(table, [&] { table->sortByColumn(date, Qt::AscendingOrder); }));
         sortDown.push_back(timed(table, [&] { table->sortByColumn(date, Qt::DescendingOrder); }));
+        const int id = int(model->columnNames().indexOf(QStringLiteral("ID")));
+        const int time = int(model->columnNames().indexOf(QStringLiteral("Optime")));
+        const Qt::SortOrder order = run % 2 ? Qt::AscendingOrder : Qt::DescendingOrder;
+        byId.push_back(timedWithGap(
+            table, [&] { table->sortByColumn(id, order); }, &gap));
+        byIdGap.push_back(gap);
+        byTime.push_back(timedWithGap(
+            table, [&] { table->sortByColumn(time, order); }, &gap));
+        byTimeGap.push_back(gap);
     }
     report("open (count and first page)", open);
     report("scroll to the last row", end);
     report("sort by date, ascending", sortUp);
     report("sort by date, descending", sortDown);
+    report("sort by ID", byId);
+    report("sort by time", byTime);
+    report("open: longest event gap", openGap);
+    report("sort by ID: longest gap", byIdGap);
+    report("sort by time: longest gap", byTimeGap);
 
     // Once: every row to a CSV file, as the window's export writes it.
     const QString csv = QDir(temporary.path()).filePath(QStringLiteral("rows.csv"));
