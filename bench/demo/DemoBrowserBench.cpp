@@ -5,6 +5,7 @@
 // Run offscreen:
 //   QT_QPA_PLATFORM=offscreen bench_demo_browser [ROWS [FOLDER]]
 // FOLDER keeps the demo folder (and its database) for the next run; by default a temporary one is used.
+#include "DemoBench.h"
 #include "DemoDatabase.h"
 #include "DemoWindow.h"
 #include "PagedSqlModel.h"
@@ -64,21 +65,15 @@ double timedWithGap(QTableView *table, const std::function<void()> &step, double
     return ms;
 }
 
-void report(const char *what, std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-28s median %8.1f ms   worst %8.1f ms\n", what, ms[ms.size() / 2], ms.back());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int rows = args.size() > 1 ? args.at(1).toInt() : 1000000;
     QTemporaryDir temporary;
-    const QString folder = args.size() > 2 ? args.at(2) : temporary.path();
+    const DemoBench::Arguments args = DemoBench::arguments(app.arguments(), temporary);
+    const int rows = args.rows;
+    const QString folder = args.folder;
 
     DemoDatabase demo(folder);
     demo.setBusinessRows(rows);
@@ -125,15 +120,15 @@ int main(int argc, char **argv)
             table, [&] { table->sortByColumn(time, order); }, &gap));
         byTimeGap.push_back(gap);
     }
-    report("open (count and first page)", open);
-    report("scroll to the last row", end);
-    report("sort by date, ascending", sortUp);
-    report("sort by date, descending", sortDown);
-    report("sort by ID", byId);
-    report("sort by time", byTime);
-    report("open: longest event gap", openGap);
-    report("sort by ID: longest gap", byIdGap);
-    report("sort by time: longest gap", byTimeGap);
+    DemoBench::report("open (count and first page)", open, 28);
+    DemoBench::report("scroll to the last row", end, 28);
+    DemoBench::report("sort by date, ascending", sortUp, 28);
+    DemoBench::report("sort by date, descending", sortDown, 28);
+    DemoBench::report("sort by ID", byId, 28);
+    DemoBench::report("sort by time", byTime, 28);
+    DemoBench::report("open: longest event gap", openGap, 28);
+    DemoBench::report("sort by ID: longest gap", byIdGap, 28);
+    DemoBench::report("sort by time: longest gap", byTimeGap, 28);
 
     // Once: every row to a CSV file, as the window's export writes it.
     const QString csv = QDir(temporary.path()).filePath(QStringLiteral("rows.csv"));
@@ -159,7 +154,7 @@ int main(int argc, char **argv)
         }
         pdfTimes.push_back(double(pdfClock.nsecsElapsed()) / 1e6);
     }
-    report("PDF report of 1,000 rows", pdfTimes);
+    DemoBench::report("PDF report of 1,000 rows", pdfTimes, 28);
     std::printf("%-28s %8.0f kB\n", "PDF size", double(QFileInfo(pdf).size()) / 1e3);
     return 0;
 }

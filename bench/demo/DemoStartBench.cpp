@@ -7,6 +7,7 @@
 //   QT_QPA_PLATFORM=offscreen bench_demo_start [ROWS [FOLDER]]
 // FOLDER keeps the demo folder (and its database) for the next run; by default a temporary one is used. The
 // program is tarnex-demo beside this benchmark's build folder ($TARNEX_DEMO_PROGRAM overrides it).
+#include "DemoBench.h"
 #include "DemoDatabase.h"
 #include "DemoWindow.h"
 #include "PagedSqlModel.h"
@@ -93,23 +94,15 @@ bool startProgram(int rows, const QString &folder, double *window, double *built
     return true;
 }
 
-void report(const char *what, std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-44s median %8.1f ms   worst %8.1f ms\n", what, ms[ms.size() / 2], ms.back());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int rows = args.size() > 1 ? args.at(1).toInt() : 1000000;
     QTemporaryDir temporary;
-    const QString folder = args.size() > 2 ? args.at(2) : temporary.path();
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       QDir(temporary.path()).filePath("settings"));
+    const DemoBench::Arguments args = DemoBench::arguments(app.arguments(), temporary);
+    const int rows = args.rows;
+    const QString folder = args.folder;
 
     double window = 0;
     double built = 0;
@@ -142,8 +135,10 @@ int main(int argc, char **argv)
                 up.push_back(timed(table, [&] { table->sortByColumn(at, Qt::AscendingOrder); }));
                 down.push_back(timed(table, [&] { table->sortByColumn(at, Qt::DescendingOrder); }));
             }
-            report(qPrintable(QStringLiteral("  sort by %1, ascending").arg(QLatin1String(column))), up);
-            report(qPrintable(QStringLiteral("  sort by %1, descending").arg(QLatin1String(column))), down);
+            DemoBench::report(
+                qPrintable(QStringLiteral("  sort by %1, ascending").arg(QLatin1String(column))), up);
+            DemoBench::report(
+                qPrintable(QStringLiteral("  sort by %1, descending").arg(QLatin1String(column))), down);
         }
     }
     return 0;
