@@ -14,6 +14,7 @@
 // MariaDB runs on a private server started for the run (scripts/mariadb-test-server.sh); without one the
 // MariaDB cases are skipped with a message.
 
+#include "../ResidentMemory.h"
 #include "branch/BranchCondition.h"
 #include "branch/CHy.h"
 #include "db/DbConnection.h"
@@ -344,26 +345,11 @@ void expected(Backend &b)
     }
 }
 
-// Resident memory in KiB from /proc/self/status: "VmRSS" now, "VmHWM" its peak since the last reset.
-long statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field)) + 1).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
 // Hands freed heap back to the system and restarts the peak, so that the next peak is what comes after.
 void restartPeak()
 {
     malloc_trim(0);
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
+    ResidentMemory::restartPeak();
 }
 
 // In a fresh process: one head-office expansion through the branch condition of the dialogs, and the growth
@@ -374,9 +360,9 @@ int expandOnce(Backend &b)
     QWidget parent;
     CHy directory(&parent);
     restartPeak();
-    const long before = statusKiB("VmRSS:");
+    const long before = ResidentMemory::statusKiB("VmRSS:");
     const auto condition = BranchCondition::build(true, HeadOffice, true, directory, &parent);
-    const long after = statusKiB("VmHWM:");
+    const long after = ResidentMemory::statusKiB("VmHWM:");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const qsizetype bytes = condition ? condition->size() * qsizetype(sizeof(QChar)) : 0;

@@ -3,6 +3,7 @@
 // Each measure runs in a child of its own, whose peak resident size is reset before the step, so that
 // nothing the generator or an earlier measure held counts. Run it from a release build:
 //   build-rel/bench/config/bench_config_memory [folder]
+#include "../ResidentMemory.h"
 #include "config/IniFile.h"
 
 #include <QByteArray>
@@ -18,19 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A field of /proc/self/status, in KiB.
-long statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 struct Measure
 {
@@ -49,17 +37,14 @@ Measure measure(const std::function<void(const std::function<void()> &kept)> &st
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeFd[0]);
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5"); // resets the peak resident size
-        clear.close();
-        const long base = statusKiB("VmRSS:");
+        ResidentMemory::restartPeak();
+        const long base = ResidentMemory::statusKiB("VmRSS:");
         Measure m;
         QElapsedTimer timer;
         timer.start();
-        step([&] { m.keptMiB = double(statusKiB("VmRSS:") - base) / 1024; });
+        step([&] { m.keptMiB = double(ResidentMemory::statusKiB("VmRSS:") - base) / 1024; });
         m.seconds = double(timer.nsecsElapsed()) / 1e9;
-        m.peakMiB = double(statusKiB("VmHWM:") - base) / 1024;
+        m.peakMiB = double(ResidentMemory::statusKiB("VmHWM:") - base) / 1024;
         [[maybe_unused]] const ssize_t n = ::write(pipeFd[1], &m, sizeof m);
         ::_exit(0);
     }
