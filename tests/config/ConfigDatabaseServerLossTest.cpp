@@ -1,5 +1,6 @@
 #include "support/MariaDbServer.h"
 #include "support/ModalDriver.h"
+#include "support/PrivateServer.h"
 #include "support/TestConfig.h"
 
 #include <tarnex/CSysCfg.h>
@@ -18,12 +19,8 @@ TEST(ConfigDatabaseServerLoss, brokenConnectionIsOpenedAgainOnceTheServerAnswers
     QString whyNot;
     std::unique_ptr<MariaDbServer> server =
         MariaDbServer::startPrivate(folder.filePath(QStringLiteral("server")), &whyNot);
-    if (!server) {
-        // CTest names the server script; there a server that does not start is a fault, not a reason to skip.
-        if (!qEnvironmentVariableIsEmpty("TARNEX_MARIADB_SCRIPT"))
-            FAIL() << whyNot.toStdString();
-        GTEST_SKIP() << whyNot.toStdString();
-    }
+    if (!server)
+        return PrivateServer::missing(whyNot);
     server->exportLogin();
     ASSERT_TRUE(
         server->run({QStringLiteral("create database quota"),

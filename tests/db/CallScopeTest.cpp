@@ -4,6 +4,7 @@
 #include "support/GTestQtPrint.h"
 #include "support/LoopbackPort.h"
 #include "support/MariaDbServer.h"
+#include "support/PrivateServer.h"
 
 #include <tarnex/tarnex.h>
 
@@ -123,11 +124,8 @@ TEST(FrozenServer, aStatementEndsWithTheWaitsTime)
     QString whyNot;
     std::unique_ptr<MariaDbServer> server =
         MariaDbServer::startPrivate(folder.filePath(QStringLiteral("server")), &whyNot);
-    if (!server) {
-        if (!qEnvironmentVariableIsEmpty("TARNEX_MARIADB_SCRIPT"))
-            FAIL() << whyNot.toStdString();
-        GTEST_SKIP() << whyNot.toStdString();
-    }
+    if (!server)
+        return PrivateServer::missing(whyNot);
     db::DbConnection connection;
     connection.setDatabaseKind(QStringLiteral("MYSQL"));
     connection.open(QStringLiteral("Server=") + server->server() + QStringLiteral(";Database=mysql"),

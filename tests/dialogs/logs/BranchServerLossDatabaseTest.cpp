@@ -1,6 +1,7 @@
 #include "support/CallWatch.h"
 #include "support/DialogDriver.h"
 #include "support/MariaDbServer.h"
+#include "support/PrivateServer.h"
 #include "support/TestConfig.h"
 
 #include <tarnex/CTarnex.h>
@@ -58,11 +59,8 @@ TEST_P(OpenDialog, nextOkAfterTheServerIsBackFindsTheBranches)
     QString whyNot;
     std::unique_ptr<MariaDbServer> server =
         MariaDbServer::startPrivate(folder.filePath(QStringLiteral("server")), &whyNot);
-    if (!server) {
-        if (!qEnvironmentVariableIsEmpty("TARNEX_MARIADB_SCRIPT"))
-            FAIL() << "the private server must be there: " << whyNot.toStdString();
-        GTEST_SKIP() << whyNot.toStdString();
-    }
+    if (!server)
+        return PrivateServer::missing(whyNot);
     server->exportLogin();
     ASSERT_TRUE(
         server->run({QStringLiteral("create database branches"),
