@@ -226,6 +226,7 @@ struct CHy::Private
     bool readsWholeTable(const BranchTree &tree);
     bool sqliteComparesExactly();
     QString mySqlWeightedRead();
+    QString mySqlByteRead();
     void expandByLevels(BranchTree &tree);
     bool expandThroughWholeTable(BranchTree &tree);
 };
@@ -406,20 +407,42 @@ QString CHy::Private::mySqlWeightedRead()
            QStringLiteral(" from WDDZ");
 }
 
+QString CHy::Private::mySqlByteRead()
+{
+    // Numbers are read as UTF-8 bytes, so that a leading byte-order mark stays part of a number. Columns that
+    // hold utf8mb4, on a connection that receives utf8mb4, are sent as stored: a binary collation only marks
+    // them as bytes for the driver, and the read costs what a plain one does. Any other column is converted
+    // on the server, which costs a quarter more on a large table.
+    db::DbQuery probe;
+    ++queries;
+    probe.open(
+        QStringLiteral("select charset(WDH) as c, charset(MASTERNO) as m, @@character_set_results as r "
+                       "from WDDZ limit 1"),
+        connection);
+    const QLatin1String utf8mb4("utf8mb4");
+    const bool asStored = !probe.isEOF() && probe.fieldValue(QStringLiteral("c")) == utf8mb4 &&
+                          probe.fieldValue(QStringLiteral("m")) == utf8mb4 &&
+                          probe.fieldValue(QStringLiteral("r")) == utf8mb4;
+    const auto column = [asStored](const char *name) {
+        return asStored ? QStringLiteral("%1 collate utf8mb4_bin as %1").arg(QLatin1String(name))
+                        : numberColumn(name, true);
+    };
+    return QStringLiteral("select ") + column("WDH") + QStringLiteral(", ") + column("MASTERNO") +
+           QStringLiteral(" from WDDZ");
+}
+
 bool CHy::Private::expandThroughWholeTable(BranchTree &tree)
 {
     tree.reserveRows(tableRows);
     NumberReader childNumber;
     NumberReader parentNumber;
+    const QString read = isMySql() ? mySqlByteRead() : QStringLiteral("select WDH, MASTERNO from WDDZ");
     ++queries;
-    const bool bytes = isMySql();
-    db::DbQuery::forEachRow(QStringLiteral("select ") + numberColumn("WDH", bytes) + QStringLiteral(", ") +
-                                numberColumn("MASTERNO", bytes) + QStringLiteral(" from WDDZ"),
-                            connection, {}, [&](const QSqlQuery &row) {
-                                const QStringView child = childNumber(row.value(0));
-                                const QVariant parent = row.value(1);
-                                tree.addRow(child, child, parentNumber(parent), parent.isNull());
-                            });
+    db::DbQuery::forEachRow(read, connection, {}, [&](const QSqlQuery &row) {
+        const QStringView child = childNumber(row.value(0));
+        const QVariant parent = row.value(1);
+        tree.addRow(child, child, parentNumber(parent), parent.isNull());
+    });
     if (wholeTable == WholeTable::MySql && !looselyDistinct(tree)) {
         // Numbers the collation may call equal: the server's weight strings match them instead. A weight
         // string is bytes; as characters behind a mark no branch number carries, it never meets a number.

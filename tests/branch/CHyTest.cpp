@@ -299,6 +299,41 @@ TEST_P(CHyOn, wideLevelsMatchMasterNumbersAsTheDatabaseCompares)
                   QStringLiteral("'r','k1','k2','k3','Xq','xq','k4','k5','k6','k7','k8','k9',"));
 }
 
+// A table is read at once in its columns' own character set: on MariaDB utf8mb4 as stored, any other
+// converted on the server. Each gives the list the level statements give, and a number in the table's own
+// letters keeps them (SQLite has one kind of text).
+TEST_P(CHyOn, wideLevelsReadAlikeInEveryCharacterSetOfTheTable)
+{
+    const std::vector<std::pair<const char *, const char *>> charsets =
+        GetParam() == TestDatabase::MariaDb
+            ? std::vector<std::pair<const char *, const char *>>{{"utf8mb4", "e"}, {"utf8mb4", "é"},
+                                                                 {"utf8mb3", "é"}, {"latin1", "é"},
+                                                                 {"gbk", "网点"},  {"ascii", "e"}}
+            : std::vector<std::pair<const char *, const char *>>{{"", "e"}, {"", "网点"}};
+    for (const auto &[charset, letters] : charsets) {
+        SCOPED_TRACE(std::string(charset) + " " + letters);
+        const QString own = QStringLiteral("R") + QString::fromUtf8(letters);
+        Rows rows{{"R", ""}};
+        for (int i = 1; i <= 9; ++i)
+            rows.append({QStringLiteral("R%1").arg(i), QStringLiteral("R")});
+        rows += Rows{{"A", "R1"}, {own, "R2"}, {"B", own}, {"C", "R9"}};
+        ASSERT_TRUE(m_db->exec(QStringLiteral("drop table if exists WDDZ")));
+        QString create =
+            QStringLiteral("create table WDDZ (WDH varchar(40), MASTERNO varchar(40), WDMC varchar(40))");
+        if (*charset)
+            create += QStringLiteral(" default charset ") + QLatin1String(charset);
+        ASSERT_TRUE(m_db->exec(create));
+        QList<QVariantList> values;
+        for (const auto &row : rows)
+            values.append({row.first, row.second, QStringLiteral("x")});
+        ASSERT_TRUE(m_db->insertRows(QStringLiteral("WDDZ"), {"WDH", "MASTERNO", "WDMC"}, values));
+        auto directory = quietDirectory();
+        EXPECT_EQ(directory->GetBelongedWDHS(QStringLiteral("R")), QStringLiteral("'C'"));
+        EXPECT_EQ(directory->sz_wdhs, QStringLiteral("'R','R1','A','R2','") + own +
+                                          QStringLiteral("','B','R3','R4','R5','R6','R7','R8','R9','C',"));
+    }
+}
+
 TEST_P(CHyOn, emptyBranchTableIsAWarningAndTheDirectoryStaysUsable)
 {
     ASSERT_TRUE(createBranches({}));
