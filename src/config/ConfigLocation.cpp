@@ -1,5 +1,6 @@
 #include "config/ConfigLocation.h"
 
+#include "config/FileWatch.h"
 #include "config/IniFile.h"
 #include "db/CallScope.h"
 
@@ -39,10 +40,17 @@ QString libraryFolder()
 
 namespace {
 
-QString findConfigFile(const QString &libraryFolder)
+QString lookForConfigFile(const QString &libraryFolder, quint64 *watched)
 {
     // One look at the exact name tells both whether it is the file and whether another case is to be sought.
-    const QFileInfo exact(IniFile::exactPath(QDir(libraryFolder).filePath(QStringLiteral("seal.ini"))));
+    const QString besideLibrary =
+        IniFile::exactPath(QDir(libraryFolder).filePath(QStringLiteral("seal.ini")));
+    const auto watch = [watched](const QString &path) {
+        if (*watched != 0 && FileWatch::watch(path) != *watched)
+            *watched = 0;
+    };
+    *watched = FileWatch::watch(besideLibrary);
+    const QFileInfo exact(besideLibrary);
     if (exact.isFile())
         return exact.filePath();
     if (!exact.exists()) {
@@ -51,13 +59,39 @@ QString findConfigFile(const QString &libraryFolder)
             return beside;
     }
     // the redirected path is taken as it stands, without testing that it exists
-    QString target =
-        IniFile::read(QStringLiteral("CONVERT.INI"), QStringLiteral("SYSTEM"), QStringLiteral("INITCFG"))
-            .value_or(QString())
-            .trimmed();
+    const QString redirect = QStringLiteral("CONVERT.INI");
+    watch(IniFile::exactPath(redirect));
+    QString target = IniFile::read(redirect, QStringLiteral("SYSTEM"), QStringLiteral("INITCFG"))
+                         .value_or(QString())
+                         .trimmed();
     if (target.isEmpty())
         target = QStringLiteral("SEAL.INI");
+    // a relative path names a file of the current folder, which may be another at the next look
+    if (target.contains(QLatin1Char('/')) && QDir::isRelativePath(target))
+        *watched = 0;
+    watch(IniFile::exactPath(target));
     return IniFile::resolve(target);
+}
+
+// What the look finds holds for as long as no watched name changes, in the same system folder.
+QString findConfigFile(const QString &libraryFolder)
+{
+    struct Kept
+    {
+        quint64 watched = 0;
+        QString libraryFolder;
+        QString systemFolder;
+        QString file;
+    };
+    thread_local Kept kept;
+    const QString systemFolder = IniFile::systemFolder();
+    if (kept.watched != 0 && kept.watched == FileWatch::current() && kept.libraryFolder == libraryFolder &&
+        kept.systemFolder == systemFolder)
+        return kept.file;
+    quint64 watched = 0;
+    QString file = lookForConfigFile(libraryFolder, &watched);
+    kept = Kept{watched, libraryFolder, systemFolder, file};
+    return file;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "config/IniFile.h"
 
+#include "config/FileWatch.h"
 #include "config/IniWriter.h"
 
 #include <algorithm>
@@ -491,21 +492,30 @@ IniFile IniFile::fromFile(const QString &path)
 {
     // Every record, dialog and directory opens the same two files (CONVERT.INI, seal.ini) at every call,
     // mostly long unchanged: the last reads are kept with the state the file was read in, and a file opened
-    // in that same state (identity, size, times settled before the read) gives the same parse unread.
+    // in that same state (identity, size, times settled before the read) gives the same parse unread. Where
+    // the file is watched, a read no watch has told a change of since gives it without a look at the file.
     struct Seen
     {
         QString path;
         IniWriter::State state;
         IniFile ini;
+        quint64 watched = 0;
     };
     constexpr size_t Kept = 4;
     thread_local std::vector<Seen> seen;
     const auto it = std::find_if(seen.begin(), seen.end(), [&path](const Seen &s) { return s.path == path; });
     const bool knownFile = it != seen.end();
+    if (knownFile && it->watched != 0 && it->watched == FileWatch::current()) {
+        std::rotate(seen.begin(), it, it + 1);
+        return seen.front().ini;
+    }
+    // watched before the look, so that a change after it is told
+    const quint64 watched = FileWatch::watch(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     QByteArray bytes;
     IniWriter::State state;
     const IniWriter::Read read = IniWriter::read(path, &bytes, knownFile ? &it->state : nullptr, &state);
     if (read == IniWriter::Read::Unchanged) {
+        it->watched = watched;
         std::rotate(seen.begin(), it, it + 1);
         return seen.front().ini;
     }
@@ -520,7 +530,7 @@ IniFile IniFile::fromFile(const QString &path)
     if (read == IniWriter::Read::Whole && state.lasting && bytes.size() <= KeptBytes) {
         if (seen.size() == Kept)
             seen.pop_back();
-        seen.insert(seen.begin(), Seen{path, state, ini});
+        seen.insert(seen.begin(), Seen{path, state, ini, watched});
     }
     return ini;
 }

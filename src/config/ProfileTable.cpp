@@ -1,6 +1,7 @@
 #include "config/ProfileTable.h"
 
 #include "config/ConfigLocation.h"
+#include "config/FileWatch.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -161,16 +162,23 @@ ProfileTable ProfileTable::fromText(const QString &text, const QString &source)
     return t;
 }
 
-QString ProfileTable::installedPath()
+namespace {
+
+QStringList candidatePaths()
 {
     QStringList candidates;
     const QString setting = qEnvironmentVariable("TARNEX_PROFILES");
     if (!setting.isEmpty())
         candidates << setting;
-    candidates << QDir(ConfigLocation::libraryFolder()).filePath(fileName());
+    candidates << QDir(ConfigLocation::libraryFolder()).filePath(ProfileTable::fileName());
 #if defined(TARNEX_DATA_DIR)
-    candidates << QDir(QStringLiteral(TARNEX_DATA_DIR)).filePath(fileName());
+    candidates << QDir(QStringLiteral(TARNEX_DATA_DIR)).filePath(ProfileTable::fileName());
 #endif
+    return candidates;
+}
+
+QString firstReadable(const QStringList &candidates)
+{
     for (const QString &path : candidates) {
         const QFileInfo info(path);
         if (info.isFile() && info.isReadable())
@@ -179,31 +187,63 @@ QString ProfileTable::installedPath()
     return QString();
 }
 
+} // namespace
+
+QString ProfileTable::installedPath()
+{
+    return firstReadable(candidatePaths());
+}
+
 ProfileTable ProfileTable::installed()
 {
-    // a record reads the table on every load; the file is only parsed again when it changes
+    // A record reads the table on every load; the file is only parsed again when it changes, and looked for
+    // again only when a watched name on the way to a candidate may have changed.
     struct Cache
     {
         QString path;
         QDateTime modified;
         qint64 size = -1;
         ProfileTable table = ProfileTable::builtIn();
+        quint64 watched = 0;
+        QString setting;
     };
-    static Cache cache;
-    const QString path = installedPath();
+    thread_local Cache cache;
+    const QString setting = qEnvironmentVariable("TARNEX_PROFILES");
+    if (cache.watched != 0 && cache.watched == FileWatch::current() && cache.setting == setting)
+        return cache.table;
+    const QStringList candidates = candidatePaths();
+    // watched before they are looked at; a relative setting names a file of the current folder, which may
+    // be another at the next look
+    bool keepable = setting.isEmpty() || !QDir::isRelativePath(setting);
+    quint64 watched = 0;
+    for (const QString &path : candidates) {
+        const quint64 w = FileWatch::watch(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+        keepable = keepable && w != 0 && (watched == 0 || w == watched);
+        watched = w;
+    }
+    if (!keepable)
+        watched = 0;
+    const QString path = firstReadable(candidates);
     if (path.isEmpty()) {
         if (!cache.path.isEmpty())
             cache = Cache{};
+        cache.watched = watched;
+        cache.setting = setting;
         return cache.table;
     }
     const QFileInfo info(path);
-    if (path == cache.path && info.lastModified() == cache.modified && info.size() == cache.size)
+    if (path == cache.path && info.lastModified() == cache.modified && info.size() == cache.size) {
+        cache.watched = watched;
+        cache.setting = setting;
         return cache.table;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return builtIn();
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    cache = Cache{path, info.lastModified(), info.size(), fromText(utf8.decode(file.readAll()), path)};
+    cache =
+        Cache{path,   info.lastModified(), info.size(), fromText(utf8.decode(file.readAll()), path), watched,
+              setting};
     return cache.table;
 }
 

@@ -83,12 +83,19 @@ private slots:
         QTest::newRow("written-in-place") << "in-place";
         QTest::newRow("replaced-by-a-rename") << "rename";
         QTest::newRow("replaced-by-a-link") << "link";
+        QTest::newRow("written-through-a-name-in-another-folder") << "hard-link";
+        QTest::newRow("its-folder-replaced") << "folder";
+        QTest::newRow("a-link-on-the-way-pointed-elsewhere") << "folder-link";
     }
     void aSettledFileReadAgainGivesWhatItHoldsNow()
     {
         QFETCH(QString, how);
         QTemporaryDir dir;
-        const QString file = dir.filePath("seal.ini");
+        QVERIFY(QDir(dir.path()).mkpath("deployed"));
+        if (how == "folder-link")
+            QVERIFY(QFile::link(dir.filePath("deployed"), dir.filePath("current")));
+        const QString folder = dir.filePath(how == "folder-link" ? "current" : "deployed");
+        const QString file = folder + "/seal.ini";
         writeBytes(file, "[s]\r\na=1\r\n");
         const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), old, 0), 0);
@@ -96,8 +103,33 @@ private slots:
         QTest::qWait(2100);
         QCOMPARE(IniFile::read(file, "s", "a").value_or("none"), "1");
         QCOMPARE(IniFile::read(file, "s", "a").value_or("none"), "1");
-        const QString target = how == "in-place" ? file : dir.filePath("new.ini");
-        if (target != file)
+        if (how == "folder" || how == "folder-link") {
+            // the same file in a folder deployed beside it, which takes the first one's place
+            QVERIFY(QDir(dir.path()).mkpath("next"));
+            writeBytes(dir.filePath("next/seal.ini"), "[s]\r\na=2\r\n");
+            QCOMPARE(
+                ::utimensat(AT_FDCWD, QFile::encodeName(dir.filePath("next/seal.ini")).constData(), old, 0),
+                0);
+            if (how == "folder") {
+                QVERIFY(QDir(dir.path()).rename("deployed", "previous"));
+                QVERIFY(QDir(dir.path()).rename("next", "deployed"));
+            } else {
+                QVERIFY(QFile::remove(dir.filePath("current")));
+                QVERIFY(QFile::link(dir.filePath("next"), dir.filePath("current")));
+            }
+            QCOMPARE(IniFile::read(file, "s", "a").value_or("none"), "2");
+            return;
+        }
+        if (how == "hard-link") {
+            QVERIFY(QDir(dir.path()).mkpath("elsewhere"));
+            QCOMPARE(::link(QFile::encodeName(file).constData(),
+                            QFile::encodeName(dir.filePath("elsewhere/seal.ini")).constData()),
+                     0);
+        }
+        const QString target = how == "in-place"    ? file
+                               : how == "hard-link" ? dir.filePath("elsewhere/seal.ini")
+                                                    : folder + "/new.ini";
+        if (how == "rename" || how == "link")
             writeBytes(target, "[s]\r\na=1\r\n");
         const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY);
         QVERIFY(fd >= 0);
