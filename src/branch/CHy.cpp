@@ -3,6 +3,7 @@
 #include "base/mdlTarnex.h"
 #include "base/publicfunction.h"
 #include "branch/BranchTree.h"
+#include "config/FileWatch.h"
 #include "db/CallScope.h"
 #include "db/DbConnection.h"
 #include "db/DbLogin.h"
@@ -516,8 +517,12 @@ void CHy::Private::expandByLevels(BranchTree &tree)
 CHy::CHy(QWidget *messageParent) : d(std::make_unique<Private>())
 {
     const db::CallScope wait;
-    d->config = std::make_unique<CSysCfg>();
-    d->config->GetParameter();
+    {
+        // the record finds and loads its file as the files are at one moment
+        const FileWatch::Instant instant;
+        d->config = std::make_unique<CSysCfg>();
+        d->config->GetParameter();
+    }
     d->hyOpMode = d->config->HYOPMODE;
     d->connected = d->connect(&szErr);
     if (!d->connected) {

@@ -3,6 +3,7 @@
 #include "base/TextTrim.h"
 #include "config/ConfigKeys.h"
 #include "config/ConfigLocation.h"
+#include "config/FileWatch.h"
 #include "config/IniFile.h"
 #include "config/LoadFailure.h"
 #include "config/ProfileTable.h"
@@ -415,6 +416,8 @@ QString CSysCfg::readIni(const QString &Section, const QString &Key, const QStri
 bool CSysCfg::GetParameter()
 {
     const db::CallScope wait;
+    // the files are looked at as they are at one moment
+    const FileWatch::Instant instant;
     return guarded("GetParameter", false, [this] {
         Load load{*this, d->lists, IniFile::fromName(m_strIniFile), {}, {}, {}, false};
         load.writeKey = [&](const QString &section, const QString &key, const QString &value) {

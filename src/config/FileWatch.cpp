@@ -7,6 +7,7 @@
 
 #if defined(Q_OS_LINUX)
 #include <linux/magic.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -86,10 +87,32 @@ public:
     {
         if (m_fd < 0)
             return 0;
+        if (m_instants > 0 && m_pinned)
+            return m_number;
+        m_pinned = m_instants > 0;
         drain();
         if (nowMs() - m_since >= LongestHoldMs)
             renew();
         return m_number;
+    }
+
+    // A child process made by fork() shares the watch with its parent: what it read of it, the parent would
+    // never be told. The child forgets it and watches on its own.
+    void forgetInChild()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        m_unavailable = false;
+        m_watches.clear();
+        renew();
+    }
+
+    void enterInstant() { ++m_instants; }
+    void leaveInstant()
+    {
+        if (--m_instants == 0)
+            m_pinned = false;
     }
 
     void renew()
@@ -208,6 +231,9 @@ private:
 
     int m_fd = -1;
     bool m_unavailable = false;
+    int m_instants = 0;
+    // within an instant, the number has been taken
+    bool m_pinned = false;
     quint64 m_number = 1;
     qint64 m_since = 0;
     QHash<int, Watch> m_watches;
@@ -215,8 +241,17 @@ private:
     QHash<QString, bool> m_paths;
 };
 
+Watches &watches();
+
+void forgetInChild()
+{
+    watches().forgetInChild();
+}
+
 Watches &watches()
 {
+    static const int forgottenInChildren = pthread_atfork(nullptr, nullptr, &forgetInChild);
+    Q_UNUSED(forgottenInChildren);
     thread_local Watches w;
     return w;
 }
@@ -248,5 +283,19 @@ void FileWatch::invalidate()
 {
 #if defined(Q_OS_LINUX)
     watches().renew();
+#endif
+}
+
+FileWatch::Instant::Instant()
+{
+#if defined(Q_OS_LINUX)
+    watches().enterInstant();
+#endif
+}
+
+FileWatch::Instant::~Instant()
+{
+#if defined(Q_OS_LINUX)
+    watches().leaveInstant();
 #endif
 }

@@ -23,4 +23,15 @@ public:
     static quint64 current();
     /// Forgets every look: the next current() gives a new number.
     static void invalidate();
+
+    /// While one lives in a thread, current() gives that thread the number the first of them took: the
+    /// looks of one load of a record hold under one answer of the watch. It lives no longer than the load.
+    class Instant
+    {
+    public:
+        Instant();
+        ~Instant();
+        Instant(const Instant &) = delete;
+        Instant &operator=(const Instant &) = delete;
+    };
 };

@@ -1,5 +1,7 @@
 #include "config/IniWriter.h"
 
+#include "config/FileWatch.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -889,6 +891,11 @@ bool IniWriter::begin(QString *why)
 
 bool IniWriter::commit(const QByteArray &bytes, QString *why)
 {
+    // what this thread looked at before may be other now, in the load at work too
+    struct Forget
+    {
+        ~Forget() { FileWatch::invalidate(); }
+    } forget;
     if (m_dirFd < 0) {
         *why = QStringLiteral("it was not opened");
         return false;

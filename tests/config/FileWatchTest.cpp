@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -110,6 +111,33 @@ private slots:
         QVERIFY(fd >= 0);
         QCOMPARE(::pwrite(fd, "2", 1, 6), ssize_t(1));
         ::close(fd);
+        QVERIFY(FileWatch::current() != watched);
+    }
+
+    // A child process made by fork() looks at the files on its own: what it does cannot take from its parent
+    // the news of a change.
+    void aChildProcessLeavesItsParentsWatchAlone()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("seal.ini");
+        writeBytes(file, "[s]\na=1\n");
+        const quint64 watched = FileWatch::watch(file);
+        QVERIFY(watched != 0);
+        const QByteArray name = QFile::encodeName(file);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const int fd = ::open(name.constData(), O_WRONLY);
+            const bool written = fd >= 0 && ::pwrite(fd, "2", 1, 6) == 1;
+            // the child's own look, which would read what the watch was told
+            FileWatch::current();
+            FileWatch::watch(QString::fromLocal8Bit(name));
+            FileWatch::current();
+            ::_exit(written ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         QVERIFY(FileWatch::current() != watched);
     }
 
