@@ -128,7 +128,7 @@ private slots:
         QVERIFY(child >= 0);
         if (child == 0) {
             const int fd = ::open(name.constData(), O_WRONLY);
-            const bool written = fd >= 0 && ::pwrite(fd, "2", 1, 6) == 1;
+            const bool written = fd >= 0 && ::pwrite(fd, "2", 1, 6) == 1 && ::close(fd) == 0;
             // the child's own look, which would read what the watch was told
             FileWatch::current();
             FileWatch::watch(QString::fromLocal8Bit(name));
