@@ -14,6 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #endif
 
@@ -91,8 +92,9 @@ public:
             return m_number;
         m_pinned = m_instants > 0;
         drain();
+        // what no watch tells of may have moved names on the way too: they are walked again
         if (nowMs() - m_since >= LongestHoldMs)
-            renew();
+            renew(Change::Names);
         return m_number;
     }
 
@@ -105,7 +107,8 @@ public:
         m_fd = -1;
         m_unavailable = false;
         m_watches.clear();
-        renew();
+        m_inodes.clear();
+        renew(Change::Names);
     }
 
     void enterInstant() { ++m_instants; }
@@ -115,11 +118,21 @@ public:
             m_pinned = false;
     }
 
-    void renew()
+    enum class Change
+    {
+        None,
+        // a file's bytes or rights, a folder's rights: every look is made again, on the same ways
+        Content,
+        // a name on the way came, went or moved: the ways are walked again as well
+        Names,
+    };
+
+    void renew(Change change)
     {
         ++m_number;
         m_since = nowMs();
-        m_paths.clear();
+        if (change == Change::Names)
+            m_paths.clear();
     }
 
     quint64 watch(const QString &path)
@@ -139,14 +152,17 @@ private:
     struct Watch
     {
         bool folder = false;
+        quint64 inode = 0;
         // for a folder, the names whose entries matter, in any letter case
         QStringList names;
     };
 
+    static quint64 inodeKey(const struct stat &st) { return quint64(st.st_ino) ^ (quint64(st.st_dev) << 48); }
+
     void drain()
     {
         alignas(struct inotify_event) char buffer[4096];
-        bool changed = false;
+        Change change = Change::None;
         for (;;) {
             const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR)
@@ -156,42 +172,57 @@ private:
             for (ssize_t at = 0; at + ssize_t(sizeof(struct inotify_event)) <= n;) {
                 const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
                 at += ssize_t(sizeof(struct inotify_event) + event->len);
-                changed = matters(*event) || changed;
+                change = std::max(change, matters(*event));
             }
         }
-        if (changed)
-            renew();
+        if (change != Change::None)
+            renew(change);
     }
 
-    bool matters(const struct inotify_event &event)
+    Change matters(const struct inotify_event &event)
     {
         if (event.mask & IN_Q_OVERFLOW)
-            return true;
+            return Change::Names;
         const auto it = m_watches.find(event.wd);
         if (it == m_watches.end())
-            return false;
+            return Change::None;
         if (event.mask & IN_IGNORED) {
+            m_inodes.remove(it->inode);
             m_watches.erase(it);
-            return true;
+            return Change::Names;
         }
+        if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF))
+            return Change::Names;
         if (!it->folder || event.len == 0)
-            return true;
+            return Change::Content;
         const QString name = QFile::decodeName(event.name);
         for (const QString &wanted : std::as_const(it->names)) {
             if (wanted.compare(name, Qt::CaseInsensitive) == 0)
-                return true;
+                return event.mask & IN_ATTRIB ? Change::Content : Change::Names;
         }
-        return false;
+        return Change::None;
     }
 
-    bool add(const QByteArray &path, bool folder, const QString &name)
+    // A watch of what path names now, found or made: an inode watched before needs no call.
+    bool add(const QByteArray &path, const struct stat &st, bool folder, const QString &name)
     {
-        const uint32_t mask = (folder ? FolderEvents | IN_ONLYDIR : FileEvents) | IN_DONT_FOLLOW;
-        const int wd = inotify_add_watch(m_fd, path.constData(), mask);
-        if (wd < 0)
-            return false;
+        const quint64 inode = inodeKey(st);
+        int wd = m_inodes.value(inode, -1);
+        if (wd < 0) {
+            if (folder && !tellsOfEveryChange(path))
+                return false;
+            const uint32_t mask = (folder ? FolderEvents | IN_ONLYDIR : FileEvents) | IN_DONT_FOLLOW;
+            wd = inotify_add_watch(m_fd, path.constData(), mask);
+            if (wd < 0)
+                return false;
+            m_inodes.insert(inode, wd);
+            Watch &w = m_watches[wd];
+            w.folder = folder;
+            w.inode = inode;
+        }
         Watch &w = m_watches[wd];
-        w.folder = folder;
+        if (w.folder != folder)
+            return false;
         if (!name.isEmpty() && !w.names.contains(name, Qt::CaseInsensitive))
             w.names.append(name);
         return true;
@@ -206,27 +237,28 @@ private:
             return false;
         const QStringList parts = QDir::cleanPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
         QString folder = QStringLiteral("/");
+        struct stat st = {};
+        if (::lstat("/", &st) != 0)
+            return false;
         for (qsizetype i = 0; i < parts.size(); ++i) {
             const QByteArray folderName = QFile::encodeName(folder);
-            if (!tellsOfEveryChange(folderName) || !add(folderName, true, parts[i]))
+            if (!add(folderName, st, true, parts[i]))
                 return false;
             const QString child =
                 folder.endsWith(QLatin1Char('/')) ? folder + parts[i] : folder + QLatin1Char('/') + parts[i];
             const QByteArray childName = QFile::encodeName(child);
-            struct stat st = {};
             if (::lstat(childName.constData(), &st) != 0)
                 return errno == ENOENT || errno == ENOTDIR; // told when it comes
             if (S_ISLNK(st.st_mode))
                 return false;
             if (i + 1 == parts.size())
-                return S_ISDIR(st.st_mode) ? add(childName, true, QString())
-                                           : add(childName, false, QString());
+                return add(childName, st, S_ISDIR(st.st_mode), QString());
             if (!S_ISDIR(st.st_mode))
                 return true; // no name below a file: told when the file goes
             folder = child;
         }
         // the root itself
-        return add(QByteArrayLiteral("/"), true, QString());
+        return add(QByteArrayLiteral("/"), st, true, QString());
     }
 
     int m_fd = -1;
@@ -237,6 +269,7 @@ private:
     quint64 m_number = 1;
     qint64 m_since = 0;
     QHash<int, Watch> m_watches;
+    QHash<quint64, int> m_inodes;
     // the paths watched under the current number, and whether they could be
     QHash<QString, bool> m_paths;
 };
@@ -282,7 +315,7 @@ quint64 FileWatch::current()
 void FileWatch::invalidate()
 {
 #if defined(Q_OS_LINUX)
-    watches().renew();
+    watches().renew(Watches::Change::Content);
 #endif
 }
 

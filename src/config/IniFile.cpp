@@ -509,8 +509,9 @@ IniFile IniFile::fromFile(const QString &path)
         std::rotate(seen.begin(), it, it + 1);
         return seen.front().ini;
     }
-    // watched before the look, so that a change after it is told
-    const quint64 watched = FileWatch::watch(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    // a file read before in a settled state is watched before the look, so that a change after it is told
+    const quint64 watched =
+        knownFile ? FileWatch::watch(QDir::cleanPath(QFileInfo(path).absoluteFilePath())) : 0;
     QByteArray bytes;
     IniWriter::State state;
     const IniWriter::Read read = IniWriter::read(path, &bytes, knownFile ? &it->state : nullptr, &state);
