@@ -24,6 +24,8 @@ namespace {
 
 // A look holds at most this long, for the changes no watch tells of.
 constexpr qint64 LongestHoldMs = 1000;
+// and within one load, at most this long
+constexpr qint64 LongestInstantMs = 50;
 
 constexpr uint32_t FolderEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
@@ -88,9 +90,11 @@ public:
     {
         if (m_fd < 0)
             return 0;
-        if (m_instants > 0 && m_pinned)
+        // an instant that lasts (a message shown in the middle of a load) looks again
+        if (m_instants > 0 && m_pinned && nowMs() - m_pinnedAt < LongestInstantMs)
             return m_number;
         m_pinned = m_instants > 0;
+        m_pinnedAt = nowMs();
         drain();
         // what no watch tells of may have moved names on the way too: they are walked again
         if (nowMs() - m_since >= LongestHoldMs)
@@ -266,6 +270,7 @@ private:
     int m_instants = 0;
     // within an instant, the number has been taken
     bool m_pinned = false;
+    qint64 m_pinnedAt = 0;
     quint64 m_number = 1;
     qint64 m_since = 0;
     QHash<int, Watch> m_watches;

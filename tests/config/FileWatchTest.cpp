@@ -157,6 +157,33 @@ private slots:
         QVERIFY(FileWatch::watch(dir.filePath("real/seal.ini")) != 0);
     }
 
+    // The looks of one load hold under one answer, unless the load writes or lasts.
+    void anInstantGivesOneAnswer()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("seal.ini");
+        writeBytes(file, "[s]\na=1\n");
+        const quint64 watched = FileWatch::watch(file);
+        QVERIFY(watched != 0);
+        {
+            const FileWatch::Instant instant;
+            const quint64 now = FileWatch::current();
+            writeBytes(file, "[s]\na=2\n");
+            QCOMPARE(FileWatch::current(), now);
+            FileWatch::invalidate();
+            QVERIFY(FileWatch::current() != now);
+        }
+        const quint64 after = FileWatch::current();
+        QVERIFY(after != watched);
+        {
+            const FileWatch::Instant instant;
+            const quint64 now = FileWatch::current();
+            QTest::qWait(80);
+            writeBytes(file, "[s]\na=3\n");
+            QVERIFY(FileWatch::current() != now);
+        }
+    }
+
     // Changes no watch tells of (a file system mounted on the way) are seen within a second.
     void aLookHoldsAtMostASecond()
     {
