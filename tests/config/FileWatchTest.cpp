@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +18,25 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
 }
+
+// A folder of the kind the watch trusts: the temporary folder where it is one, else shared memory (tmpfs), so
+// that the cases hold on a machine whose temporary folder is on a network or a file system in user space.
+QString watchableBase()
+{
+    static const QString base = [] {
+        const QString tmp = QDir::tempPath();
+        return FileWatch::watch(tmp) != 0 || !QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                   ? tmp
+                   : QStringLiteral("/dev/shm");
+    }();
+    return base;
+}
+
+class WatchedDir : public QTemporaryDir
+{
+public:
+    WatchedDir() : QTemporaryDir(watchableBase() + QStringLiteral("/tarnex-watch-XXXXXX")) {}
+};
 
 } // namespace
 
@@ -44,7 +64,7 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(bool, told);
-        QTemporaryDir dir;
+        WatchedDir dir;
         QVERIFY(QDir(dir.path()).mkpath("a/b"));
         const QString folder = dir.filePath("a/b");
         const QString file = folder + "/seal.ini";
@@ -84,7 +104,7 @@ private slots:
     // A name that is not there yet is told of when it comes, in a folder that does not exist yet either.
     void aMissingNameIsToldWhenItComes()
     {
-        QTemporaryDir dir;
+        WatchedDir dir;
         const QString file = dir.filePath("later/seal.ini");
         const quint64 watched = FileWatch::watch(file);
         QVERIFY(watched != 0);
@@ -99,7 +119,7 @@ private slots:
     // A change through another name of the same file reaches the watch of the file.
     void aWriteThroughAHardLinkIsTold()
     {
-        QTemporaryDir dir;
+        WatchedDir dir;
         QVERIFY(QDir(dir.path()).mkpath("x"));
         QVERIFY(QDir(dir.path()).mkpath("y"));
         const QString file = dir.filePath("x/seal.ini");
@@ -118,7 +138,7 @@ private slots:
     // the news of a change.
     void aChildProcessLeavesItsParentsWatchAlone()
     {
-        QTemporaryDir dir;
+        WatchedDir dir;
         const QString file = dir.filePath("seal.ini");
         writeBytes(file, "[s]\na=1\n");
         const quint64 watched = FileWatch::watch(file);
@@ -145,7 +165,7 @@ private slots:
     // entry changing, and a file system it cannot trust to tell.
     void whereNothingCanBeToldTheAnswerIsNone()
     {
-        QTemporaryDir dir;
+        WatchedDir dir;
         QVERIFY(QDir(dir.path()).mkpath("real"));
         writeBytes(dir.filePath("real/seal.ini"), "[s]\n");
         QVERIFY(QFile::link(dir.filePath("real"), dir.filePath("link")));
@@ -160,7 +180,7 @@ private slots:
     // The looks of one load hold under one answer, unless the load writes or lasts.
     void anInstantGivesOneAnswer()
     {
-        QTemporaryDir dir;
+        WatchedDir dir;
         const QString file = dir.filePath("seal.ini");
         writeBytes(file, "[s]\na=1\n");
         const quint64 watched = FileWatch::watch(file);
@@ -187,7 +207,7 @@ private slots:
     // Changes no watch tells of (a file system mounted on the way) are seen within a second.
     void aLookHoldsAtMostASecond()
     {
-        QTemporaryDir dir;
+        WatchedDir dir;
         writeBytes(dir.filePath("seal.ini"), "[s]\n");
         const quint64 watched = FileWatch::watch(dir.filePath("seal.ini"));
         QVERIFY(watched != 0);
