@@ -3,7 +3,7 @@
 #include "base/mdlTarnex.h"
 #include "base/publicfunction.h"
 #include "branch/BranchTree.h"
-#include "config/FileWatch.h"
+#include "config/LoadedRecord.h"
 #include "db/CallScope.h"
 #include "db/DbConnection.h"
 #include "db/DbLogin.h"
@@ -517,12 +517,7 @@ void CHy::Private::expandByLevels(BranchTree &tree)
 CHy::CHy(QWidget *messageParent) : d(std::make_unique<Private>())
 {
     const db::CallScope wait;
-    {
-        // the record finds and loads its file as the files are at one moment
-        const FileWatch::Instant instant;
-        d->config = std::make_unique<CSysCfg>();
-        d->config->GetParameter();
-    }
+    d->config = LoadedRecord::make();
     d->hyOpMode = d->config->HYOPMODE;
     d->connected = d->connect(&szErr);
     if (!d->connected) {

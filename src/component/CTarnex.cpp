@@ -2,6 +2,7 @@
 #include <tarnex/CTarnex.h>
 
 #include "component/LogTypeRoute.h"
+#include "config/LoadedRecord.h"
 #include "db/CallScope.h"
 #include "dialogs/logs/frmHYLog.h"
 #include "dialogs/logs/frmPJSBLog.h"
@@ -80,8 +81,7 @@ struct CTarnex::Private
 CTarnex::CTarnex(QObject *parent) : tarnex::Object(parent), d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("CTarnex"));
-    d->cfg = std::make_unique<CSysCfg>();
-    d->cfg->GetParameter(); // the result is ignored: the record keeps what it could read
+    d->cfg = LoadedRecord::make();
 }
 
 CTarnex::~CTarnex() = default;

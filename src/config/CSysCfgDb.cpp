@@ -2,6 +2,7 @@
 
 #include "base/TextTrim.h"
 #include "config/LoadFailure.h"
+#include "config/LoadedRecord.h"
 #include "config/ProfileTable.h"
 #include "config/ValueConversion.h"
 #include "db/CallScope.h"
@@ -165,8 +166,7 @@ CSysCfgDb::CSysCfgDb(QObject *parent) : tarnex::Object(parent), d(std::make_uniq
 {
     setObjectName(QStringLiteral("CSysCfgDb"));
     const db::CallScope wait;
-    d->record = new CSysCfg(this);
-    d->record->GetParameter();
+    d->record = LoadedRecord::make(this).release(); // owned by this object
 }
 
 CSysCfgDb::~CSysCfgDb() = default;

@@ -164,10 +164,10 @@ ProfileTable ProfileTable::fromText(const QString &text, const QString &source)
 
 namespace {
 
-QStringList candidatePaths()
+// setting: TARNEX_PROFILES
+QStringList candidatePaths(const QString &setting)
 {
     QStringList candidates;
-    const QString setting = qEnvironmentVariable("TARNEX_PROFILES");
     if (!setting.isEmpty())
         candidates << setting;
     candidates << QDir(ConfigLocation::libraryFolder()).filePath(ProfileTable::fileName());
@@ -191,7 +191,7 @@ QString firstReadable(const QStringList &candidates)
 
 QString ProfileTable::installedPath()
 {
-    return firstReadable(candidatePaths());
+    return firstReadable(candidatePaths(qEnvironmentVariable("TARNEX_PROFILES")));
 }
 
 ProfileTable ProfileTable::installed()
@@ -211,7 +211,7 @@ ProfileTable ProfileTable::installed()
     const QString setting = qEnvironmentVariable("TARNEX_PROFILES");
     if (cache.watched != 0 && cache.watched == FileWatch::current() && cache.setting == setting)
         return cache.table;
-    const QStringList candidates = candidatePaths();
+    const QStringList candidates = candidatePaths(setting);
     // watched before they are looked at; a relative setting names a file of the current folder, which may
     // be another at the next look
     bool keepable = setting.isEmpty() || !QDir::isRelativePath(setting);

@@ -1,7 +1,7 @@
 #include "dialogs/common/QueryDialog.h"
 
 #include "base/publicfunction.h"
-#include "config/FileWatch.h"
+#include "config/LoadedRecord.h"
 #include "config/ProfileTable.h"
 #include "dialogs/common/DialogMessage.h"
 #include "dialogs/common/MeasuredLabel.h"
@@ -252,12 +252,8 @@ void QueryDialog::finishControls(std::vector<KeyRule> rules, int closeKeys)
 
 CSysCfg &QueryDialog::config()
 {
-    if (!m_cfg) {
-        // the record finds and loads its file as the files are at one moment
-        const FileWatch::Instant instant;
-        m_cfg = std::make_unique<CSysCfg>();
-        m_cfg->GetParameter();
-    }
+    if (!m_cfg)
+        m_cfg = LoadedRecord::make();
     return *m_cfg;
 }
 
